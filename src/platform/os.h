@@ -1,0 +1,42 @@
+// The few operating-system calls the text files need. Each returns an I/O code (0 for
+// success) already mapped to the numbers of the I/O error table, never a raw errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform::os {
+
+// A file descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoHandle = -1;
+
+struct Transfer {
+    std::size_t bytes = 0;  // 0 on a read means the end of data
+    int error = 0;
+};
+
+// Opens an existing file for reading, letting others read it but not write it.
+int OpenForReading(const std::string& name, FileHandle& handle);
+int Close(FileHandle handle);
+Transfer Read(FileHandle handle, char* buffer, std::size_t size);
+// Writes all of `size` bytes unless an error stops it.
+Transfer Write(FileHandle handle, const char* buffer, std::size_t size);
+
+// The process's standard handles, and whether a handle can be used at all (0 when it can).
+FileHandle StandardInputHandle();
+FileHandle StandardOutputHandle();
+int CheckUsable(FileHandle handle);
+
+// A console or terminal, the devices for which every line end is written out at once.
+bool IsCharacterDevice(FileHandle handle);
+// A terminal in line mode delivers Enter as a lone LF; the console this program was made for
+// delivers CR LF, so the standard input hands it on that way.
+bool DeliversEnterAsLineFeed(FileHandle handle);
+
+// Done once at start-up: a write to a pipe whose reader has gone must be an I/O error,
+// not the end of the process.
+void PrepareProcess();
+
+}  // namespace platform::os

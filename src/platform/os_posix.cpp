@@ -1,0 +1,145 @@
+#include "platform/os.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::os {
+
+namespace {
+
+// The table's codes are Windows error numbers; errno values are mapped onto them so that a
+// raw errno, whose numbers collide with the table's, never shows.
+int MapError(int error)
+{
+    switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case EBADF: return 6;    // invalid handle
+    case ENOMEM: return 8;   // not enough memory
+    case EROFS: return 19;   // write protected
+    case EWOULDBLOCK: return 32;  // sharing violation: a writer holds the file
+    case ETXTBSY: return 32;
+    case ENOSPC:
+    case EDQUOT: return 101;
+    case EINVAL: return 87;  // invalid parameter
+    case EFBIG: return 223;  // file too large
+    case EPIPE: return 232;  // the pipe is being closed
+    case EIO: return 1117;   // I/O device error
+    default: return 31;      // a device attached to the system is not functioning
+    }
+}
+
+// A descriptor left non-blocking by whoever started us must not make us spin: wait for it.
+bool WaitUntilReady(int fd, short events)
+{
+    pollfd entry{static_cast<int>(fd), events, 0};
+    while (poll(&entry, 1, -1) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& name, FileHandle& handle)
+{
+    // O_NONBLOCK only so that opening a FIFO cannot hang; it is cleared again below.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return MapError(errno);
+    struct stat status {};
+    int error = 0;
+    if (::fstat(fd, &status) != 0)
+        error = MapError(errno);
+    else if (S_ISDIR(status.st_mode))
+        error = 5;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = MapError(errno);
+    // Readers share; a writer that honours locks holds it exclusively and keeps us out.
+    else if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno != ENOLCK && errno != EINVAL)
+        error = MapError(errno);
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    handle = fd;
+    return 0;
+}
+
+int Close(FileHandle handle)
+{
+    return ::close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : MapError(errno);
+}
+
+Transfer Read(FileHandle handle, char* buffer, std::size_t size)
+{
+    const int fd = static_cast<int>(handle);
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, size);
+        if (count >= 0)
+            return {static_cast<std::size_t>(count), 0};
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd, POLLIN))
+            continue;
+        return {0, MapError(errno)};
+    }
+}
+
+Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
+{
+    const int fd = static_cast<int>(handle);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = ::write(fd, buffer + done, size - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd, POLLOUT))
+            continue;
+        return {done, count < 0 ? MapError(errno) : 31};
+    }
+    return {done, 0};
+}
+
+FileHandle StandardInputHandle() { return STDIN_FILENO; }
+
+FileHandle StandardOutputHandle() { return STDOUT_FILENO; }
+
+int CheckUsable(FileHandle handle)
+{
+    return ::fcntl(static_cast<int>(handle), F_GETFD) < 0 ? MapError(errno) : 0;
+}
+
+bool IsCharacterDevice(FileHandle handle)
+{
+    struct stat status {};
+    return ::fstat(static_cast<int>(handle), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+bool DeliversEnterAsLineFeed(FileHandle handle)
+{
+    termios mode {};
+    return ::tcgetattr(static_cast<int>(handle), &mode) == 0 && (mode.c_lflag & ICANON) != 0;
+}
+
+void PrepareProcess() { std::signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace platform::os

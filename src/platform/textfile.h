@@ -1,0 +1,79 @@
+// The text-file variable: a file read or written line by line through a 128-byte buffer.
+// No operation raises: a failing one leaves a pending I/O code for the I/O check.
+#pragma once
+
+#include "platform/os.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class TextFile {
+public:
+    static constexpr std::size_t kBufferSize = 128;
+    static constexpr unsigned char kCtrlZ = 26;  // marks the end of data
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    // A file still open is deliberately left open: an abandoned opening is never closed.
+    ~TextFile() = default;
+
+    // Names a disk file; the variable becomes closed. Whatever it held open is forgotten.
+    void Bind(std::string name);
+    // Binds to a handle the variable does not own, as the standard files are: reads open it
+    // for reading at first use, writes for writing.
+    void BindHandle(os::FileHandle handle);
+    // Standard input's rule: read integer meeting the end of data fails with code 100
+    // instead of giving 0, so a dialogue whose input has ended stops instead of spinning.
+    void SetReadIntegerPastEndFails(bool fails) { m_readIntegerPastEndFails = fails; }
+
+    void OpenForReading();
+    void Close();
+
+    bool EndOfFile();
+    std::int32_t ReadInteger();
+    void ReadText(std::string& text);
+    unsigned char ReadCharacter();
+    void ReadToEndOfLine();
+
+    void WriteText(std::string_view text);
+    void WriteInteger(std::int64_t value, int width);
+    void WriteLineEnd();
+
+    bool IsOpenForReading() const { return m_mode == Mode::Input; }
+    bool IsOpenForWriting() const { return m_mode == Mode::Output; }
+
+private:
+    enum class Mode { Unbound, Closed, Input, Output };
+
+    bool PrepareForReading();
+    bool PrepareForWriting();
+    // The next byte without consuming it; Ctrl-Z at the end of data or after a failed read.
+    unsigned char Peek();
+    bool Refill();
+    bool WriteOut();
+
+    Mode m_mode = Mode::Unbound;
+    std::string m_name;
+    os::FileHandle m_boundHandle = os::kNoHandle;  // set for the standard files
+    os::FileHandle m_handle = os::kNoHandle;       // what is open now
+    bool m_readIntegerPastEndFails = false;
+
+    char m_buffer[kBufferSize] = {};
+    std::size_t m_position = 0;  // next byte to read
+    std::size_t m_filled = 0;    // bytes held, for reading and for writing
+    bool m_endOfData = false;    // the operating system had no more bytes
+    bool m_refillFailed = false;
+    bool m_enterAsLineFeed = false;  // a terminal's Enter is handed on as CR LF
+    bool m_writeOutAtLineEnd = false;
+};
+
+// Parses one integer token: decimal with an optional sign, or hexadecimal after "$", "x",
+// "X", "0x" or "0X", within 32 bits. False for anything else.
+bool ParseInteger(std::string_view token, std::int32_t& value);
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "touslesorganes/dialogue.h"
+
+#include "platform/statements.h"
+#include "platform/stdtext.h"
+
+#include <span>
+#include <string_view>
+
+namespace touslesorganes {
+
+namespace {
+
+using platform::Input;
+using platform::Output;
+using platform::ReadIntegerLine;
+using platform::WriteLine;
+
+constexpr int kLargeurEcho = 3;
+
+constexpr std::string_view kMenuPartie[] = {
+    "Quelle partie du corps voulez-vous considerer ?",
+    "parties : 1 tete",
+    "          2 bras",
+    "          3 corps",
+    "          4 jambes",
+    "          0 tout le corps",
+};
+
+constexpr std::string_view kMenuSysteme[] = {
+    "Quel systeme du corps voulez-vous considerer ?",
+    "systemes : 1 nerveux",
+    "           2 circulatoire",
+    "           3 respiratoire",
+    "           4 cranien et nerveux rapide",
+    "           5 osseus et articulaire",
+    "           6 musculaire",
+    "           7 externe et pileux",
+    "           8 reproducteur et alimentaire externe",
+    "           9 alimentaire, digestif et urinaire",
+    "           0 tous les systemes",
+};
+
+// Both kinds of study offer the same three choices.
+constexpr std::string_view kGenresEtude[] = {
+    "une fonctionnalite              : 1",
+    "une interference ou une liaison : 0",
+    "une fonctionnalite ou une interference ou une liaison : 2",
+};
+
+void EcrireLignes(std::span<const std::string_view> lignes)
+{
+    for (std::string_view ligne : lignes)
+        WriteLine(Output(), ligne);
+}
+
+}  // namespace
+
+choix PoserQuestions()
+{
+    choix reponses;
+
+    EcrireLignes(kMenuPartie);
+    reponses.choixpartie = ReadIntegerLine(Input());
+    if (reponses.choixpartie < 0 || reponses.choixpartie > 5)
+        reponses.choixpartie = 4;
+    WriteLine(Output(), "la partie consideree est la : ", reponses.choixpartie, kLargeurEcho);
+
+    WriteLine(Output(), "L'etude effectuee porte-t-elle sur");
+    EcrireLignes(kGenresEtude);
+    reponses.choixetude = static_cast<std::uint16_t>(ReadIntegerLine(Input()));
+    if (reponses.choixetude > 2)
+        reponses.choixetude = 1;
+    WriteLine(Output(), "l'etude porte sur le : ", reponses.choixetude, kLargeurEcho);
+
+    EcrireLignes(kMenuSysteme);
+    reponses.choixsysteme = ReadIntegerLine(Input());
+    if (reponses.choixsysteme < 0 || reponses.choixsysteme > 9)
+        reponses.choixsysteme = 9;
+    WriteLine(Output(), "le systeme considere est le : ", reponses.choixsysteme, kLargeurEcho);
+
+    WriteLine(Output(), "L'etude organique effectuee porte-t-elle sur");
+    EcrireLignes(kGenresEtude);
+    reponses.choixorganique = static_cast<std::int16_t>(ReadIntegerLine(Input()));
+    if (reponses.choixorganique < 0 || reponses.choixorganique > 2)
+        reponses.choixorganique = 1;
+
+    return reponses;
+}
+
+}  // namespace touslesorganes
