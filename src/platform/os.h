@@ -24,7 +24,8 @@ Transfer Read(FileHandle handle, char* buffer, std::size_t size);
 // Writes all of `size` bytes unless an error stops it.
 Transfer Write(FileHandle handle, const char* buffer, std::size_t size);
 
-// The process's standard handles, and whether a handle can be used at all (0 when it can).
+// The process's standard handles (kNoHandle for one the process was started without), and
+// whether a handle can be used at all (0 when it can).
 FileHandle StandardInputHandle();
 FileHandle StandardOutputHandle();
 int CheckUsable(FileHandle handle);
@@ -35,8 +36,10 @@ bool IsCharacterDevice(FileHandle handle);
 // delivers CR LF, so the standard input hands it on that way.
 bool DeliversEnterAsLineFeed(FileHandle handle);
 
-// Done once at start-up: a write to a pipe whose reader has gone must be an I/O error,
-// not the end of the process.
+// Done once at start-up, before the standard handles are asked for: a write to a pipe whose
+// reader has gone must be an I/O error, not the end of the process; and a standard handle
+// the process was started without is held by a placeholder, so that no file we open later
+// takes its number and receives what was meant for standard output.
 void PrepareProcess();
 
 }  // namespace platform::os

@@ -119,12 +119,18 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
     return {done, 0};
 }
 
-FileHandle StandardInputHandle() { return STDIN_FILENO; }
+namespace {
+bool startedWithout[3] = {false, false, false};
+}
 
-FileHandle StandardOutputHandle() { return STDOUT_FILENO; }
+FileHandle StandardInputHandle() { return startedWithout[STDIN_FILENO] ? kNoHandle : STDIN_FILENO; }
+
+FileHandle StandardOutputHandle() { return startedWithout[STDOUT_FILENO] ? kNoHandle : STDOUT_FILENO; }
 
 int CheckUsable(FileHandle handle)
 {
+    if (handle == kNoHandle)
+        return 6;  // invalid handle
     return ::fcntl(static_cast<int>(handle), F_GETFD) < 0 ? MapError(errno) : 0;
 }
 
@@ -140,6 +146,19 @@ bool DeliversEnterAsLineFeed(FileHandle handle)
     return ::tcgetattr(static_cast<int>(handle), &mode) == 0 && (mode.c_lflag & ICANON) != 0;
 }
 
-void PrepareProcess() { std::signal(SIGPIPE, SIG_IGN); }
+void PrepareProcess()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // Opens take the lowest free number, so this lands on `fd`. O_PATH: it reads and
+        // writes nothing.
+        const int placeholder = ::open("/dev/null", O_PATH);
+        startedWithout[fd] = placeholder == fd;
+        if (placeholder >= 0 && placeholder != fd)
+            ::close(placeholder);
+    }
+}
 
 }  // namespace platform::os

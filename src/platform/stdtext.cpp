@@ -16,9 +16,14 @@ TextFile& Output()
     return output;
 }
 
-void BindStandardFiles(os::FileHandle input, os::FileHandle output)
+void BindStandardFiles()
 {
     os::PrepareProcess();
+    BindStandardFiles(os::StandardInputHandle(), os::StandardOutputHandle());
+}
+
+void BindStandardFiles(os::FileHandle input, os::FileHandle output)
+{
     Input().BindHandle(input);
     Input().SetReadIntegerPastEndFails(true);
     Output().BindHandle(output);

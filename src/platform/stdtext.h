@@ -9,10 +9,11 @@ namespace platform {
 TextFile& Input();
 TextFile& Output();
 
-// Start-up: prepares the process and binds the standard files without opening them.
-// Tests pass other handles (pipes, files) to run the dialogue against them.
-void BindStandardFiles(os::FileHandle input = os::StandardInputHandle(),
-                       os::FileHandle output = os::StandardOutputHandle());
+// Start-up: prepares the process and binds the standard files to its standard handles,
+// without opening them.
+void BindStandardFiles();
+// Binds them to other handles (pipes, files), for tests that run the dialogue against them.
+void BindStandardFiles(os::FileHandle input, os::FileHandle output);
 
 // Exit sequence: closes both, writing out what standard output still holds.
 // Nothing is reported any more at this point.

@@ -83,6 +83,7 @@ void TextFile::Bind(std::string name)
 {
     m_mode = Mode::Closed;
     m_name = std::move(name);
+    m_boundToHandle = false;
     m_boundHandle = os::kNoHandle;
     m_handle = os::kNoHandle;
     m_position = m_filled = 0;
@@ -91,6 +92,7 @@ void TextFile::Bind(std::string name)
 void TextFile::BindHandle(os::FileHandle handle)
 {
     Bind({});
+    m_boundToHandle = true;
     m_boundHandle = handle;
 }
 
@@ -106,7 +108,7 @@ void TextFile::OpenForReading()
     m_position = m_filled = 0;
     m_endOfData = m_refillFailed = false;
     int error = 0;
-    if (m_boundHandle != os::kNoHandle) {
+    if (m_boundToHandle) {
         error = os::CheckUsable(m_boundHandle);
         m_handle = m_boundHandle;
     } else {
@@ -117,7 +119,7 @@ void TextFile::OpenForReading()
         SetInOutResult(error);
         return;
     }
-    m_enterAsLineFeed = m_boundHandle != os::kNoHandle && os::DeliversEnterAsLineFeed(m_handle);
+    m_enterAsLineFeed = m_boundToHandle && os::DeliversEnterAsLineFeed(m_handle);
     m_mode = Mode::Input;
 }
 
@@ -132,7 +134,7 @@ void TextFile::Close()
         WriteOut();
         break;
     case Mode::Input:
-        if (m_boundHandle == os::kNoHandle) {
+        if (!m_boundToHandle) {
             if (const int error = os::Close(m_handle))
                 SetInOutResult(error);
         }
@@ -147,7 +149,7 @@ bool TextFile::PrepareForReading()
 {
     if (m_mode == Mode::Input)
         return true;
-    if (m_mode == Mode::Closed && m_boundHandle != os::kNoHandle) {
+    if (m_mode == Mode::Closed && m_boundToHandle) {
         OpenForReading();
         return m_mode == Mode::Input;
     }
@@ -275,7 +277,7 @@ bool TextFile::PrepareForWriting()
 {
     if (m_mode == Mode::Output)
         return true;
-    if (m_mode != Mode::Closed || m_boundHandle == os::kNoHandle) {
+    if (m_mode != Mode::Closed || !m_boundToHandle) {
         SetInOutResult(kNotOpenForWriting);
         return false;
     }

@@ -59,7 +59,8 @@ private:
 
     Mode m_mode = Mode::Unbound;
     std::string m_name;
-    os::FileHandle m_boundHandle = os::kNoHandle;  // set for the standard files
+    bool m_boundToHandle = false;                  // the standard files
+    os::FileHandle m_boundHandle = os::kNoHandle;
     os::FileHandle m_handle = os::kNoHandle;       // what is open now
     bool m_readIntegerPastEndFails = false;
 

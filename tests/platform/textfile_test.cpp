@@ -1,0 +1,316 @@
+// The reading and writing rules of the text files, through real files and pipes.
+#include "platform/ioerror.h"
+#include "platform/statements.h"
+#include "platform/textfile.h"
+#include "support/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+using platform::TextFile;
+using testsupport::ScratchDirectory;
+
+class TextFileTest : public testing::Test {
+protected:
+    // A file variable open on `bytes`.
+    TextFile& Open(const std::string& bytes)
+    {
+        testsupport::WriteAll(m_scratch.Path() / "data", bytes);
+        m_file.Bind((m_scratch.Path() / "data").string());
+        m_file.OpenForReading();
+        EXPECT_EQ(platform::InOutResult(), 0);
+        return m_file;
+    }
+
+    int TakeCode()
+    {
+        const int code = platform::InOutResult();
+        platform::SetInOutResult(0);
+        return code;
+    }
+
+    void TearDown() override
+    {
+        if (m_file.IsOpenForReading())
+            m_file.Close();
+        platform::SetInOutResult(0);
+    }
+
+    ScratchDirectory m_scratch;
+    TextFile m_file;
+};
+
+TEST_F(TextFileTest, IntegerSkipsBlanksAcrossLinesAndIgnoresTextAfterABlank)
+{
+    TextFile& file = Open(" \t\r\n\r\n  42\tsuite du texte\r\n-3 x\r\n");
+    EXPECT_EQ(file.ReadInteger(), 42);
+    file.ReadToEndOfLine();
+    EXPECT_EQ(file.ReadInteger(), -3);
+    EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextFileTest, InvalidTokenSetsCodeAndTheLineIsStillConsumed)
+{
+    TextFile& file = Open("3abc reste\r\n5\r\n");
+    file.ReadInteger();
+    file.ReadToEndOfLine();
+    EXPECT_EQ(TakeCode(), 106);
+    EXPECT_EQ(file.ReadInteger(), 5);
+}
+
+TEST_F(TextFileTest, TokenStopsAfterThirtyTwoBytes)
+{
+    // 40 digits: the first 32 are zeros, so the value is 0; the rest stays for read to end of line.
+    TextFile& file = Open(std::string(39, '0') + "1\r\n9\r\n");
+    EXPECT_EQ(file.ReadInteger(), 0);
+    EXPECT_EQ(TakeCode(), 0);
+    EXPECT_EQ(file.ReadCharacter(), '0');
+    file.ReadToEndOfLine();
+    EXPECT_EQ(file.ReadInteger(), 9);
+}
+
+TEST_F(TextFileTest, IntegerAtEndOfDataIsZeroWithoutError)
+{
+    TextFile& file = Open("  \r\n ");
+    EXPECT_EQ(file.ReadInteger(), 0);
+    EXPECT_EQ(TakeCode(), 0);
+    EXPECT_TRUE(file.EndOfFile());
+}
+
+TEST_F(TextFileTest, TextKeepsBlanksAndControlBytesAndStopsAtCarriageReturn)
+{
+    TextFile& file = Open(" \ta\nb\x01 \rsuite");
+    std::string text;
+    file.ReadText(text);
+    EXPECT_EQ(text, " \ta\nb\x01 ");
+    file.ReadToEndOfLine();
+    file.ReadText(text);
+    EXPECT_EQ(text, "suite");
+    EXPECT_TRUE(file.EndOfFile());
+}
+
+TEST_F(TextFileTest, LongTextIsReadWhole)
+{
+    const std::string longText(100000, 'a');
+    TextFile& file = Open(longText + "\r\nfin");
+    std::string text;
+    platform::ReadTextLine(file, text);
+    EXPECT_EQ(text, longText);
+    platform::ReadTextLine(file, text);
+    EXPECT_EQ(text, "fin");
+}
+
+TEST_F(TextFileTest, LineEnds)
+{
+    // CR alone ends a line, CR CR LF is two line ends, LF alone ends nothing.
+    TextFile& file = Open("a\rb\r\r\nc\nd\r\ne");
+    std::string text;
+    std::string seen;
+    while (!file.EndOfFile()) {
+        file.ReadText(text);
+        file.ReadToEndOfLine();
+        seen += "[" + text + "]";
+    }
+    EXPECT_EQ(seen, "[a][b][][c\nd][e]");
+}
+
+TEST_F(TextFileTest, CtrlZEndsTheDataForGood)
+{
+    TextFile& file = Open("ab\x1A" "cd\r\n");
+    std::string text;
+    file.ReadText(text);
+    EXPECT_EQ(text, "ab");
+    EXPECT_TRUE(file.EndOfFile());
+    EXPECT_EQ(file.ReadCharacter(), TextFile::kCtrlZ);
+    EXPECT_EQ(file.ReadCharacter(), TextFile::kCtrlZ);
+    file.ReadToEndOfLine();
+    EXPECT_EQ(file.ReadInteger(), 0);
+    EXPECT_EQ(TakeCode(), 0);
+}
+
+TEST_F(TextFileTest, EndOfFileTestCountsBlanksAsData)
+{
+    EXPECT_TRUE(Open("").EndOfFile());
+    m_file.Close();
+    EXPECT_FALSE(Open("\r\n").EndOfFile());
+}
+
+TEST_F(TextFileTest, ReadsAcrossBufferBoundaries)
+{
+    // Lines that straddle the 128-byte buffer, with a CR LF split between two refills.
+    std::string bytes;
+    for (int i = 0; i < 60; ++i)
+        bytes += std::to_string(i * 1000003) + std::string(static_cast<std::size_t>(i % 7), ' ') + "\r\n";
+    TextFile& file = Open(bytes);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_EQ(platform::ReadIntegerLine(file), i * 1000003);
+    EXPECT_TRUE(file.EndOfFile());
+}
+
+TEST_F(TextFileTest, OperationsOnVariablesNotOpen)
+{
+    TextFile never;
+    never.OpenForReading();
+    EXPECT_EQ(TakeCode(), 102);
+
+    TextFile closed;
+    closed.Bind("nowhere");
+    closed.Close();
+    EXPECT_EQ(TakeCode(), 103);
+    EXPECT_EQ(closed.ReadCharacter(), TextFile::kCtrlZ);
+    EXPECT_EQ(TakeCode(), 104);
+    closed.WriteText("x");
+    EXPECT_EQ(TakeCode(), 105);
+}
+
+TEST_F(TextFileTest, CheckRaisesOnceWithCodeAndMessage)
+{
+    platform::SetInOutResult(106);
+    try {
+        platform::InOutCheck();
+        FAIL() << "no exception";
+    } catch (const platform::EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 106);
+        EXPECT_EQ(error.Message(), "Saisie numérique incorrecte");
+        EXPECT_STREQ(error.ClassName(), "EInOutError");
+    }
+    EXPECT_NO_THROW(platform::InOutCheck());
+}
+
+TEST(InOutMessage, Table)
+{
+    const std::pair<int, const char*> table[] = {
+        {2, "Fichier introuvable"},
+        {3, "Nom de fichier incorrect"},
+        {4, "Trop de fichiers ouverts"},
+        {5, "Accès au fichier refusé"},
+        {100, "Lecture au-delà de la fin de fichier"},
+        {101, "Disque plein"},
+        {106, "Saisie numérique incorrecte"},
+        {103, "Erreur E/S 103"},
+        {32, "Erreur E/S 32"},
+    };
+    for (const auto& [code, message] : table)
+        EXPECT_EQ(platform::InOutMessage(code), message) << code;
+}
+
+TEST_F(TextFileTest, OpenFailures)
+{
+    struct Case {
+        const char* name;
+        int code;
+    };
+    std::filesystem::create_directory(m_scratch.Path() / "dossier");
+    testsupport::WriteAll(m_scratch.Path() / "fichier", "");
+    for (const Case& c : {Case{"absent", 2}, Case{"absent/vorla.ref", 2}, Case{"fichier/vorla.ref", 3},
+                          Case{"dossier", 5}}) {
+        TextFile file;
+        file.Bind(c.name);
+        file.OpenForReading();
+        EXPECT_EQ(TakeCode(), c.code) << c.name;
+        EXPECT_FALSE(file.IsOpenForReading());
+    }
+}
+
+TEST_F(TextFileTest, SecondOpenWhileTheFirstIsHeldSucceeds)
+{
+    TextFile& first = Open("1\r\n");
+    TextFile second;
+    second.Bind((m_scratch.Path() / "data").string());
+    second.OpenForReading();
+    EXPECT_EQ(TakeCode(), 0);
+    EXPECT_EQ(second.ReadInteger(), 1);
+    EXPECT_EQ(first.ReadInteger(), 1);
+    second.Close();
+}
+
+// Output through a pipe: nothing leaves before the buffer fills, then exactly 128 bytes.
+TEST(TextFileOutput, PipeReceivesWholeBuffersOnly)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    TextFile out;
+    out.BindHandle(ends[1]);
+    auto pending = [&] {
+        int bytes = 0;
+        ::ioctl(ends[0], FIONREAD, &bytes);
+        return bytes;
+    };
+    out.WriteText(std::string(100, 'a'));
+    out.WriteLineEnd();
+    EXPECT_EQ(pending(), 0);
+    out.WriteText(std::string(30, 'b'));
+    EXPECT_EQ(pending(), 128);
+    out.Close();
+    EXPECT_EQ(pending(), 132);
+    EXPECT_EQ(platform::InOutResult(), 0);
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST(TextFileOutput, TerminalReceivesEachLineAtItsEnd)
+{
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    TextFile out;
+    out.BindHandle(slave);
+    out.WriteText("ligne");
+    pollfd entry{master, POLLIN, 0};
+    EXPECT_EQ(::poll(&entry, 1, 0), 0);
+    out.WriteLineEnd();
+    ASSERT_EQ(::poll(&entry, 1, 1000), 1);
+    char received[16] = {};
+    EXPECT_GT(::read(master, received, sizeof received), 0);
+    EXPECT_EQ(std::string(received).substr(0, 5), "ligne");
+    out.Close();
+    ::close(master);
+    ::close(slave);
+}
+
+TEST(TextFileOutput, IntegerInAField)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    TextFile out;
+    out.BindHandle(ends[1]);
+    for (std::int64_t value : {5, -5, 123, -12, 1234, -123, 0, 65535})
+        out.WriteInteger(value, 3);
+    out.Close();
+    char received[64] = {};
+    const auto count = ::read(ends[0], received, sizeof received);
+    EXPECT_EQ(std::string(received, static_cast<std::size_t>(count)), "  5 -5123-121234-123  065535");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST(TextFileOutput, FailedWritesGiveTheMappedCode)
+{
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    TextFile out;
+    out.BindHandle(full);
+    out.WriteText(std::string(200, 'x'));
+    EXPECT_EQ(platform::InOutResult(), 101);
+    platform::SetInOutResult(0);
+    ::close(full);
+
+    TextFile closedHandle;
+    closedHandle.BindHandle(full);  // no longer a descriptor
+    closedHandle.WriteText("x");
+    EXPECT_NE(platform::InOutResult(), 0);
+    closedHandle.WriteLineEnd();
+    EXPECT_EQ(platform::InOutResult(), 103);
+    platform::SetInOutResult(0);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Test support: a scratch directory per test, made current so that "vorla.ref" is found
+// there, and the standard files bound to files in it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+std::string ReadAll(const std::filesystem::path& path);
+void WriteAll(const std::filesystem::path& path, std::string_view bytes);
+
+// Thirteen lines of one entry, each ended by CR LF.
+std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique,
+                  int entier8 = 0);
+
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    void WriteReference(std::string_view bytes) const { WriteAll(m_path / "vorla.ref", bytes); }
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_previous;
+};
+
+// Binds the platform's standard files to a file holding `input` and to an output file, and
+// unbinds them again at the end; Output() gives what was written, once the files are closed.
+class StandardFiles {
+public:
+    explicit StandardFiles(const ScratchDirectory& scratch, std::string_view input);
+    ~StandardFiles();
+    StandardFiles(const StandardFiles&) = delete;
+    StandardFiles& operator=(const StandardFiles&) = delete;
+
+    // Closes the standard files (writing out standard output) and returns all it received.
+    std::string Output();
+
+private:
+    std::filesystem::path m_outputPath;
+    int m_input = -1;
+    int m_output = -1;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,234 @@
+// The dialogue, the listing and the whole query, with the standard files bound to files.
+#include "platform/ioerror.h"
+#include "platform/stdtext.h"
+#include "support/scratch.h"
+#include "touslesorganes/dialogue.h"
+#include "touslesorganes/listing.h"
+#include "touslesorganes/reference.h"
+#include "touslesorganes/requete.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::Entry;
+using testsupport::ScratchDirectory;
+using testsupport::StandardFiles;
+using touslesorganes::choix;
+
+const std::string kQuestion1 =
+    "Quelle partie du corps voulez-vous considerer ?\r\n"
+    "parties : 1 tete\r\n"
+    "          2 bras\r\n"
+    "          3 corps\r\n"
+    "          4 jambes\r\n"
+    "          0 tout le corps\r\n";
+const std::string kKinds =
+    "une fonctionnalite              : 1\r\n"
+    "une interference ou une liaison : 0\r\n"
+    "une fonctionnalite ou une interference ou une liaison : 2\r\n";
+const std::string kQuestion2 = "L'etude effectuee porte-t-elle sur\r\n" + kKinds;
+const std::string kQuestion3 =
+    "Quel systeme du corps voulez-vous considerer ?\r\n"
+    "systemes : 1 nerveux\r\n"
+    "           2 circulatoire\r\n"
+    "           3 respiratoire\r\n"
+    "           4 cranien et nerveux rapide\r\n"
+    "           5 osseus et articulaire\r\n"
+    "           6 musculaire\r\n"
+    "           7 externe et pileux\r\n"
+    "           8 reproducteur et alimentaire externe\r\n"
+    "           9 alimentaire, digestif et urinaire\r\n"
+    "           0 tous les systemes\r\n";
+const std::string kQuestion4 = "L'etude organique effectuee porte-t-elle sur\r\n" + kKinds;
+const std::string kClosing = "Je ne connais rien d'autres\r\n";
+
+std::string Dialogue(int partie, int etude, int systeme)
+{
+    return kQuestion1 + "la partie consideree est la :   " + std::to_string(partie) + "\r\n" + kQuestion2
+        + "l'etude porte sur le :   " + std::to_string(etude) + "\r\n" + kQuestion3
+        + "le systeme considere est le :   " + std::to_string(systeme) + "\r\n" + kQuestion4;
+}
+
+// Runs the whole query until it fails; returns the failure's code and the output.
+std::pair<int, std::string> RunQuery(const ScratchDirectory& scratch, const std::string& input)
+{
+    StandardFiles files(scratch, input);
+    int code = -1;
+    try {
+        touslesorganes::InterrogerReference();
+    } catch (const platform::EInOutError& error) {
+        code = error.ErrorCode();
+    }
+    return {code, files.Output()};
+}
+
+TEST(PoserQuestions, WritesTheExactDialogue)
+{
+    ScratchDirectory scratch;
+    StandardFiles files(scratch, "1\r\n1\r\n1\r\n1\r\n");
+    const choix answers = touslesorganes::PoserQuestions();
+    EXPECT_EQ(answers.choixpartie, 1);
+    EXPECT_EQ(answers.choixorganique, 1);
+    const std::string output = files.Output();
+    EXPECT_EQ(output, Dialogue(1, 1, 1));
+    EXPECT_EQ(output.size(), 984u);
+}
+
+struct CoercionCase {
+    std::string answers;
+    choix expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const CoercionCase& c)
+{
+    return out << testing::PrintToString(c.answers);
+}
+
+class Coercion : public testing::TestWithParam<CoercionCase> {};
+
+TEST_P(Coercion, AnswersOutsideTheirSetAreReplaced)
+{
+    const CoercionCase& c = GetParam();
+    ScratchDirectory scratch;
+    StandardFiles files(scratch, c.answers);
+    const choix got = touslesorganes::PoserQuestions();
+    EXPECT_EQ(got.choixpartie, c.expected.choixpartie);
+    EXPECT_EQ(got.choixetude, c.expected.choixetude);
+    EXPECT_EQ(got.choixsysteme, c.expected.choixsysteme);
+    EXPECT_EQ(got.choixorganique, c.expected.choixorganique);
+    EXPECT_EQ(files.Output(), Dialogue(c.expected.choixpartie, c.expected.choixetude, c.expected.choixsysteme));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Coercion, testing::Values(
+    CoercionCase{"0\r\n0\r\n0\r\n0\r\n", {0, 0, 0, 0}},
+    CoercionCase{"5\r\n2\r\n9\r\n2\r\n", {5, 2, 9, 2}},
+    CoercionCase{"6\r\n3\r\n10\r\n7\r\n", {4, 1, 9, 1}},
+    CoercionCase{"-1\r\n-1\r\n-3\r\n-1\r\n", {4, 1, 9, 1}},
+    CoercionCase{"100\r\n65536\r\n4\r\n65538\r\n", {4, 0, 4, 2}},
+    CoercionCase{"3\r\n65538\r\n0\r\n65537\r\n", {3, 2, 0, 1}},
+    // Two numbers on a line answer the first; blank lines answer nothing.
+    CoercionCase{"3 4\r\n\r\n   \r\n1 x\r\n2\r\n0\r\n", {3, 1, 2, 0}}));
+
+TEST(PoserQuestions, WordRaisesAfterTheLineIsConsumedAndWithoutEcho)
+{
+    ScratchDirectory scratch;
+    StandardFiles files(scratch, "2\r\nbras\r\n1\r\n");
+    try {
+        touslesorganes::PoserQuestions();
+        FAIL();
+    } catch (const platform::EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 106);
+        EXPECT_EQ(error.Message(), "Saisie numérique incorrecte");
+    }
+    // The next read takes the line after the word.
+    EXPECT_EQ(platform::Input().ReadInteger(), 1);
+    EXPECT_EQ(files.Output(), kQuestion1 + "la partie consideree est la :   2\r\n" + kQuestion2);
+}
+
+TEST(PoserQuestions, EndOfInputEndsTheDialogueWithCode100)
+{
+    ScratchDirectory scratch;
+    StandardFiles files(scratch, "1\r\n");
+    try {
+        touslesorganes::PoserQuestions();
+        FAIL();
+    } catch (const platform::EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), 100);
+        EXPECT_EQ(error.Message(), "Lecture au-delà de la fin de fichier");
+    }
+}
+
+TEST(ListerEtudes, FilterAndLines)
+{
+    ScratchDirectory scratch;
+    scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1) + Entry(3, 2, 0, "Le coeur", 0)
+                           + Entry(5, 10, 3, "hors des tables", -1) + Entry(2, 5, 65537, "", 1));
+    struct Case {
+        choix answers;
+        std::string output;
+    };
+    const std::string cerveau = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n";
+    const std::string coeur = "corps\r\ninterference et liaison\r\nsysteme circulatoire\r\nLe coeur\r\ninterference et liaison\r\n";
+    const std::string horsTables = "hors des tables\r\n";
+    const std::string bras = "bras\r\nfonctionnalite\r\nsysteme osseux et articulaire\r\n\r\nfonctionnalite\r\n";
+    const Case cases[] = {
+        {{0, 2, 0, 2}, cerveau + coeur + horsTables + bras + kClosing},
+        {{1, 2, 0, 2}, cerveau + kClosing},
+        {{0, 0, 0, 2}, coeur + kClosing},
+        {{0, 1, 0, 1}, cerveau + bras + kClosing},
+        {{5, 2, 0, 2}, horsTables + kClosing},
+        {{0, 2, 9, 2}, kClosing},
+        {{3, 1, 2, 0}, kClosing},
+    };
+    for (const Case& c : cases) {
+        // One pause line per listed entry.
+        StandardFiles files(scratch, "a\r\nb\r\nc\r\nd\r\n");
+        platform::TextFile fichier;
+        touslesorganes::etudie entree;
+        touslesorganes::OuvrirReference(fichier);
+        touslesorganes::ListerEtudes(fichier, entree, c.answers);
+        EXPECT_EQ(files.Output(), c.output) << c.answers.choixpartie << ' ' << c.answers.choixsysteme;
+        fichier.Close();
+    }
+}
+
+TEST(ListerEtudes, BareEnterAtAPauseNeedsASecondLine)
+{
+    ScratchDirectory scratch;
+    scratch.WriteReference(Entry(1, 1, 1, "un", 1) + Entry(1, 1, 1, "deux", 1));
+    // First pause: Enter alone, then "suite" completes it. Second pause: "x". Then question 1
+    // reads 4.
+    StandardFiles files(scratch, "\r\nsuite\r\nx\r\n4\r\n");
+    platform::TextFile fichier;
+    touslesorganes::etudie entree;
+    touslesorganes::OuvrirReference(fichier);
+    touslesorganes::ListerEtudes(fichier, entree, {0, 2, 0, 2});
+    EXPECT_EQ(platform::Input().ReadInteger(), 4);
+    fichier.Close();
+}
+
+TEST(InterrogerReference, CyclesUntilTheInputEnds)
+{
+    ScratchDirectory scratch;
+    scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1) + Entry(3, 2, 0, "Le coeur", 0));
+    const auto [code, output] = RunQuery(scratch, "0\r\n2\r\n0\r\n2\r\n\r\n\r\nx\r\n3\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(code, 100);
+    EXPECT_EQ(output, Dialogue(0, 2, 0) + "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
+                          + "corps\r\ninterference et liaison\r\nsysteme circulatoire\r\nLe coeur\r\ninterference et liaison\r\n"
+                          + kClosing + Dialogue(3, 0, 0) + "corps\r\ninterference et liaison\r\nsysteme circulatoire\r\nLe coeur\r\ninterference et liaison\r\n"
+                          + kClosing + kQuestion1);
+}
+
+TEST(InterrogerReference, EmptyReferenceClosesEachPassAtOnce)
+{
+    ScratchDirectory scratch;
+    scratch.WriteReference("");
+    const auto [code, output] = RunQuery(scratch, "0\r\n2\r\n0\r\n2\r\n");
+    EXPECT_EQ(code, 100);
+    EXPECT_EQ(output, Dialogue(0, 2, 0) + kClosing + kQuestion1);
+}
+
+TEST(InterrogerReference, FailuresBeforeTheFirstQuestionShowNothing)
+{
+    ScratchDirectory scratch;
+    EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(2, std::string()));
+    // An unreadable entry anywhere fails the validation pass, matching or not.
+    scratch.WriteReference(Entry(1, 1, 1, "a", 1) + "x\r\n");
+    EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(106, std::string()));
+}
+
+TEST(InterrogerReference, NewQueryAfterAFailureOpensTheFileAgain)
+{
+    ScratchDirectory scratch;
+    scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1));
+    // The first query fails on a word with the file open; the second opens it again.
+    EXPECT_EQ(RunQuery(scratch, "mot\r\n").first, 106);
+    const auto [code, output] = RunQuery(scratch, "1\r\n1\r\n1\r\n1\r\nok\r\n");
+    EXPECT_EQ(code, 100);
+    EXPECT_NE(output.find("Le cerveau\r\n"), std::string::npos);
+}
+
+}  // namespace
