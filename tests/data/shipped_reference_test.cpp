@@ -1,0 +1,159 @@
+// The reference we ship: it must read as vorla2 reads it, hold only sound entries, cover what
+// the README says it covers, and be listed whole by the query.
+#include "platform/ioerror.h"
+#include "platform/statements.h"
+#include "support/process.h"
+#include "support/scratch.h"
+#include "touslesorganes/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using touslesorganes::etudie;
+
+const std::filesystem::path kShipped = VORLA2_SHIPPED_REFERENCE;
+const std::filesystem::path kReadme = VORLA2_README;
+
+std::vector<etudie> ReadShipped()
+{
+    std::vector<etudie> entries;
+    platform::TextFile fichier;
+    fichier.Bind(kShipped.string());
+    platform::OpenForReadingChecked(fichier);
+    etudie entree;
+    while (!platform::EndOfFileChecked(fichier)) {
+        touslesorganes::LireEtudie(fichier, entree);
+        entries.push_back(entree);
+    }
+    platform::CloseChecked(fichier);
+    return entries;
+}
+
+std::size_t Utf8Length(const std::string& text)
+{
+    std::size_t length = 0;
+    for (unsigned char byte : text)
+        length += (byte & 0xC0) != 0x80;
+    return length;
+}
+
+TEST(ShippedReference, IsCrLfThroughoutWithThirteenLinesAnEntry)
+{
+    const std::string bytes = testsupport::ReadAll(kShipped);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.find('\x1A'), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "LF alone at byte " << i;
+        }
+        if (bytes[i] == '\r') {
+            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR alone at byte " << i;
+            ++lines;
+        }
+    }
+    // Nothing after the last entry's thirteenth line: a blank line there would be an entry.
+    EXPECT_TRUE(bytes.ends_with("\r\n"));
+    EXPECT_EQ(lines % 13, 0u);
+}
+
+TEST(ShippedReference, EveryEntryIsSound)
+{
+    std::vector<etudie> entries;
+    ASSERT_NO_THROW(entries = ReadShipped());
+    EXPECT_GE(entries.size(), 200u);
+    std::set<std::string> labels;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const etudie& e = entries[i];
+        SCOPED_TRACE("entry " + std::to_string(i + 1) + ": " + e.libelle);
+        EXPECT_TRUE(e.partie >= 1 && e.partie <= 4);
+        EXPECT_TRUE(e.systeme >= 1 && e.systeme <= 9);
+        EXPECT_LE(e.etude, 1);
+        EXPECT_TRUE(e.etudeorganique == 0 || e.etudeorganique == 1);
+        EXPECT_FALSE(e.libelle.empty());
+        EXPECT_LE(Utf8Length(e.libelle), 76u);
+        EXPECT_TRUE(labels.insert(e.libelle).second) << "label used twice";
+    }
+}
+
+// The README's table of counts, part by system, must be the file's.
+TEST(ShippedReference, CountsAndCoverageAreTheReadmes)
+{
+    const std::vector<etudie> entries = ReadShipped();
+    std::array<std::array<int, 10>, 5> counts{};
+    std::map<std::pair<int, int>, std::set<std::pair<int, int>>> kinds;
+    for (const etudie& e : entries) {
+        ++counts[static_cast<std::size_t>(e.partie)][static_cast<std::size_t>(e.systeme)];
+        kinds[{e.partie, e.systeme}].insert({e.etude, e.etudeorganique});
+    }
+
+    // Rows of the README's table: "| tête | 3 | 4 | ... | total |".
+    std::istringstream readme(testsupport::ReadAll(kReadme));
+    const char* rowNames[] = {"", "tête", "bras", "corps", "jambes"};
+    int rowsSeen = 0;
+    for (std::string line; std::getline(readme, line);) {
+        for (int partie = 1; partie <= 4; ++partie) {
+            if (!line.starts_with(std::string("| ") + rowNames[partie] + " |"))
+                continue;
+            ++rowsSeen;
+            std::istringstream cells(line.substr(line.find('|', 1) + 1));
+            for (int systeme = 1; systeme <= 9; ++systeme) {
+                std::string cell;
+                std::getline(cells, cell, '|');
+                EXPECT_EQ(std::stoi(cell), counts[partie][systeme]) << rowNames[partie] << ", system " << systeme;
+            }
+        }
+    }
+    EXPECT_EQ(rowsSeen, 4);
+
+    // Head and trunk with every system; arms and legs with the systems that matter there.
+    for (int systeme = 1; systeme <= 9; ++systeme) {
+        EXPECT_GT(counts[1][systeme], 0) << "head, system " << systeme;
+        EXPECT_GT(counts[3][systeme], 0) << "trunk, system " << systeme;
+    }
+    for (int partie : {2, 4})
+        for (int systeme : {1, 2, 5, 6, 7})
+            EXPECT_GT(counts[partie][systeme], 0) << "part " << partie << ", system " << systeme;
+    // Both kinds of study, and both kinds of organic study, for every pair that has entries.
+    for (const auto& [pair, seen] : kinds) {
+        std::set<int> etudes;
+        std::set<int> organiques;
+        for (const auto& [etude, organique] : seen) {
+            etudes.insert(etude);
+            organiques.insert(organique);
+        }
+        EXPECT_EQ(etudes.size(), 2u) << "part " << pair.first << ", system " << pair.second;
+        EXPECT_EQ(organiques.size(), 2u) << "part " << pair.first << ", system " << pair.second;
+    }
+}
+
+TEST(ShippedReference, QueryListsEveryEntryInOrder)
+{
+    const std::vector<etudie> entries = ReadShipped();
+    testsupport::ScratchDirectory scratch;
+    scratch.WriteReference(testsupport::ReadAll(kShipped));
+    testsupport::ProcessOptions options;
+    options.command = {VORLA2_QUERY};
+    options.directory = scratch.Path();
+    options.inputBytes = "0\r\n2\r\n0\r\n2\r\n";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        options.inputBytes += "ok\r\n";
+    const testsupport::ProcessResult r = testsupport::RunProcess(options);
+    EXPECT_EQ(r.errors, "EInOutError 100 Lecture au-delà de la fin de fichier\n");
+    std::size_t at = 0;
+    for (const etudie& e : entries) {
+        at = r.output.find("\r\n" + e.libelle + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << e.libelle;
+    }
+    EXPECT_NE(r.output.find("Je ne connais rien d'autres\r\n", at), std::string::npos);
+}
+
+}  // namespace
