@@ -106,6 +106,7 @@ void TextFile::OpenForReading()
         Close();
 
     m_position = m_filled = 0;
+    m_consumedBefore = 0;
     m_endOfData = m_refillFailed = false;
     int error = 0;
     if (m_boundToHandle) {
@@ -161,6 +162,7 @@ bool TextFile::Refill()
 {
     if (m_endOfData)
         return false;
+    m_consumedBefore += m_filled;
     m_position = m_filled = 0;
     // Leave room to turn every LF of a terminal line into CR LF.
     const std::size_t ask = m_enterAsLineFeed ? kBufferSize / 2 : kBufferSize;

@@ -46,6 +46,9 @@ public:
 
     bool IsOpenForReading() const { return m_mode == Mode::Input; }
     bool IsOpenForWriting() const { return m_mode == Mode::Output; }
+    // Bytes consumed since the variable was opened for reading, so a reader can tell where
+    // the layer ended each line.
+    std::uint64_t Position() const { return m_consumedBefore + m_position; }
 
 private:
     enum class Mode { Unbound, Closed, Input, Output };
@@ -67,6 +70,7 @@ private:
     char m_buffer[kBufferSize] = {};
     std::size_t m_position = 0;  // next byte to read
     std::size_t m_filled = 0;    // bytes held, for reading and for writing
+    std::uint64_t m_consumedBefore = 0;  // bytes of the buffers refilled over
     bool m_endOfData = false;    // the operating system had no more bytes
     bool m_refillFailed = false;
     bool m_enterAsLineFeed = false;  // a terminal's Enter is handed on as CR LF
