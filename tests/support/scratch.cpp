@@ -3,8 +3,12 @@
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +16,54 @@
 #include <stdexcept>
 
 namespace testsupport {
+
+namespace {
+
+#ifdef _WIN32
+// A HANDLE kept in an int: Windows defines only the low 32 bits of a kernel handle.
+int OpenStandardFile(const std::filesystem::path& path, bool forWriting)
+{
+    const HANDLE file = forWriting ? ::CreateFileA(path.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                   : ::CreateFileA(path.string().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? -1 : ::HandleToLong(file);
+}
+
+void CloseStandardFile(int file) { ::CloseHandle(::LongToHandle(file)); }
+
+platform::os::FileHandle AsFileHandle(int file) { return reinterpret_cast<platform::os::FileHandle>(::LongToHandle(file)); }
+
+// Makes a new directory from `pattern`, whose last six characters are replaced.
+bool MakeUniqueDirectory(std::string& pattern)
+{
+    const std::size_t at = pattern.size() - 6;
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const unsigned long value = (::GetCurrentProcessId() * 7919ul + ::GetTickCount() + attempt * 104729ul) % 1000000ul;
+        const std::string digits = std::to_string(1000000ul + value).substr(1);
+        pattern.replace(at, 6, digits);
+        if (::CreateDirectoryA(pattern.c_str(), nullptr))
+            return true;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return false;
+}
+#else
+int OpenStandardFile(const std::filesystem::path& path, bool forWriting)
+{
+    return forWriting ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                      : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+void CloseStandardFile(int file) { ::close(file); }
+
+platform::os::FileHandle AsFileHandle(int file) { return file; }
+
+bool MakeUniqueDirectory(std::string& pattern) { return ::mkdtemp(pattern.data()) != nullptr; }
+#endif
+
+}  // namespace
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -39,8 +91,8 @@ std::string Entry(int partie, int systeme, int etude, std::string_view libelle, 
 ScratchDirectory::ScratchDirectory()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorla2-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
+    if (!MakeUniqueDirectory(pattern))
+        throw std::runtime_error("no scratch directory could be made");
     m_path = pattern;
     m_previous = std::filesystem::current_path();
     std::filesystem::current_path(m_path);
@@ -59,17 +111,17 @@ StandardFiles::StandardFiles(const ScratchDirectory& scratch, std::string_view i
 {
     const auto inputPath = scratch.Path() / "standard-input";
     WriteAll(inputPath, input);
-    m_input = ::open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
-    m_output = ::open(m_outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    platform::BindStandardFiles(m_input, m_output);
+    m_input = OpenStandardFile(inputPath, false);
+    m_output = OpenStandardFile(m_outputPath, true);
+    platform::BindStandardFiles(AsFileHandle(m_input), AsFileHandle(m_output));
 }
 
 StandardFiles::~StandardFiles()
 {
     platform::CloseStandardFiles();
     platform::BindStandardFiles();
-    ::close(m_input);
-    ::close(m_output);
+    CloseStandardFile(m_input);
+    CloseStandardFile(m_output);
 }
 
 std::string StandardFiles::Output()
