@@ -1,0 +1,104 @@
+#include "platform/os.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace platform::os {
+
+// The I/O error table's codes are Windows error numbers, so GetLastError() is passed on as
+// it is: no mapping on this side.
+
+namespace {
+
+constexpr std::size_t kPieceSize = 128;  // what one ReadFile asks for at most
+
+HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+FileHandle FromHandle(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return kNoHandle;
+    return reinterpret_cast<FileHandle>(handle);
+}
+
+int LastError()
+{
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<int>(error);
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& name, FileHandle& handle)
+{
+    // Others may read it while we hold it, but not write or delete it.
+    const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return LastError();
+    handle = reinterpret_cast<FileHandle>(file);
+    return 0;
+}
+
+int Close(FileHandle handle)
+{
+    return ::CloseHandle(AsHandle(handle)) ? 0 : LastError();
+}
+
+Transfer Read(FileHandle handle, char* buffer, std::size_t size)
+{
+    DWORD count = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min(size, kPieceSize));
+    if (::ReadFile(AsHandle(handle), buffer, wanted, &count, nullptr))
+        return {count, 0};
+    const int error = LastError();
+    // A pipe whose writer has gone has simply no more data.
+    if (error == ERROR_BROKEN_PIPE)
+        return {0, 0};
+    return {0, error};
+}
+
+Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, MAXDWORD));
+        if (!::WriteFile(AsHandle(handle), buffer + done, wanted, &count, nullptr))
+            return {done, LastError()};
+        // Accepted without error but nothing taken: the device is full.
+        if (count == 0)
+            return {done, 101};
+        done += count;
+    }
+    return {done, 0};
+}
+
+FileHandle StandardInputHandle() { return FromHandle(::GetStdHandle(STD_INPUT_HANDLE)); }
+
+FileHandle StandardOutputHandle() { return FromHandle(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+int CheckUsable(FileHandle handle)
+{
+    if (handle == kNoHandle)
+        return ERROR_INVALID_HANDLE;
+    ::SetLastError(ERROR_SUCCESS);
+    if (::GetFileType(AsHandle(handle)) == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS)
+        return LastError();
+    return 0;
+}
+
+bool IsCharacterDevice(FileHandle handle)
+{
+    return handle != kNoHandle && ::GetFileType(AsHandle(handle)) == FILE_TYPE_CHAR;
+}
+
+// The console in its default line mode already hands Enter on as CR LF.
+bool DeliversEnterAsLineFeed(FileHandle) { return false; }
+
+// Nothing to prepare: a write to a pipe without reader fails with an error of its own (no
+// signal), and a missing standard handle shows as none, so no later open can take its place.
+void PrepareProcess() {}
+
+}  // namespace platform::os

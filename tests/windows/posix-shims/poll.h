@@ -1,0 +1,2 @@
+#pragma once
+#include "posix_stand_ins.h"

@@ -1,0 +1,100 @@
+// The reference file's sharing modes, seen from another process, and the open failures'
+// Windows error numbers.
+#include "platform/ioerror.h"
+#include "platform/textfile.h"
+#include "support/scratch.h"
+#include "touslesorganes/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::Entry;
+using testsupport::ScratchDirectory;
+
+// Runs the probe that sits beside this test program; its exit code is its error number.
+int RunProbe(const std::string& action, const std::filesystem::path& path)
+{
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string probe = (std::filesystem::path(self).parent_path() / "vorla2-sharing-probe.exe").string();
+    std::string command = "\"" + probe + "\" " + action + " \"" + path.string() + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(probe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
+        return -static_cast<int>(::GetLastError());
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(code);
+}
+
+TEST(SharingModes, HeldReferenceKeepsOtherWritersAndDeletersOut)
+{
+    ScratchDirectory scratch;
+    scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1));
+    const auto reference = scratch.Path() / "vorla.ref";
+
+    platform::TextFile fichier;
+    touslesorganes::OuvrirReference(fichier);
+    EXPECT_EQ(RunProbe("write", reference), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(RunProbe("delete", reference), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(RunProbe("read", reference), 0);
+    // Nor can it be replaced under us, as an editor saving a new copy would try.
+    testsupport::WriteAll(scratch.Path() / "nouveau", Entry(2, 2, 0, "apres", 0));
+    EXPECT_FALSE(::MoveFileExA((scratch.Path() / "nouveau").string().c_str(), reference.string().c_str(),
+                               MOVEFILE_REPLACE_EXISTING));
+
+    // A query that ended in an error leaves its opening held; the next one opens again.
+    platform::TextFile again;
+    touslesorganes::OuvrirReference(again);
+    EXPECT_EQ(again.ReadInteger(), 1);
+    EXPECT_EQ(fichier.ReadInteger(), 1);
+
+    again.Close();
+    fichier.Close();
+    EXPECT_EQ(platform::InOutResult(), 0);
+    // Once released, the same attempts succeed: the refusals above were ours.
+    EXPECT_EQ(RunProbe("write", reference), 0);
+    EXPECT_EQ(RunProbe("delete", reference), 0);
+}
+
+struct OpenFailure {
+    const char* name;
+    int code;
+    friend void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name << " -> " << c.code; }
+};
+
+class OpenFailures : public testing::TestWithParam<OpenFailure> {};
+
+TEST_P(OpenFailures, GiveTheWindowsErrorNumberAndLeaveTheVariableClosed)
+{
+    ScratchDirectory scratch;
+    std::filesystem::create_directory(scratch.Path() / "dossier");
+    testsupport::WriteAll(scratch.Path() / "fichier", "");
+    platform::TextFile file;
+    file.Bind(GetParam().name);
+    file.OpenForReading();
+    EXPECT_EQ(platform::InOutResult(), GetParam().code);
+    platform::SetInOutResult(0);
+    EXPECT_FALSE(file.IsOpenForReading());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenFailures, testing::Values(
+    OpenFailure{"vorla.ref", ERROR_FILE_NOT_FOUND},
+    // Unlike POSIX, Windows tells a missing folder from a missing file.
+    OpenFailure{"absent\\vorla.ref", ERROR_PATH_NOT_FOUND},
+    OpenFailure{"absent/vorla.ref", ERROR_PATH_NOT_FOUND},
+    OpenFailure{"fichier\\vorla.ref", ERROR_PATH_NOT_FOUND},
+    OpenFailure{"dossier", ERROR_ACCESS_DENIED}),
+    [](const testing::TestParamInfo<OpenFailure>& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
