@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The README's run command: installs what is missing, builds, and starts vorla2 in data/ with the
+# shipped reference. The questions are asked in this terminal; the window holds only the button.
+# Without a display, vorla2 runs on a virtual one (Xvfb) and its button is clicked for you; should
+# the query end in an error, a screenshot of the box is saved and the program is ended cleanly.
+# Usage: scripts/run.sh [DIRECTORY]   (the directory holding vorla.ref; data/ by default)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$top"
+scripts/setup.sh build run
+cmake -S . -B build -G Ninja -DVORLA2_WINDOW=ON >/dev/null
+cmake --build build >&2
+
+program=$top/build/src/shell/vorla2
+directory=$(cd "${1:-$top/data}" && pwd)
+if [[ ! -f $directory/vorla.ref ]]; then
+    echo "run.sh: $directory/vorla.ref is missing" >&2
+    exit 1
+fi
+cd "$directory"
+
+if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+    exec "$program"
+fi
+
+if [[ -z ${DISPLAY:-} ]]; then
+    echo "run.sh: no display (DISPLAY is not set)." >&2
+else
+    echo "run.sh: no display (cannot connect to $DISPLAY)." >&2
+fi
+echo "run.sh: starting vorla2 on a virtual display (Xvfb) and clicking its button for you." >&2
+
+scratch=$(mktemp -d)
+xvfb='' windowmanager='' vorla2=''
+cleanup() {
+    # Only what this script started, by its id; the server never outlives the script.
+    for pid in $vorla2 $windowmanager $xvfb; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $vorla2 $windowmanager $xvfb; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+poll() {
+    local tenths=$1; shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# -displayfd: the server picks a free display and writes its number once it takes clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+if ! poll 100 grep -q . "$scratch/display"; then
+    echo "run.sh: Xvfb did not start:" >&2
+    cat "$scratch/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=:$(head -n 1 "$scratch/display")
+
+# A window manager, when there is one, lets the program be closed as a user would close it.
+if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    windowmanager=$!
+    poll 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || true
+fi
+
+# The program's console is this terminal. A background command would get /dev/null as its
+# input, so the terminal is handed to it explicitly.
+exec 3<&0
+"$program" <&3 3<&- &
+vorla2=$!
+exec 3<&-
+
+# The box's caption is the application title: the program file's name by the title rule.
+name=$(basename "$program")
+name=${name%%.*}
+rest=${name:1}
+title=${name:0:1}${rest,,}
+
+find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+form_shown() { kill -0 "$vorla2" 2>/dev/null && [[ -n $(find_window Form1) ]]; }
+
+if ! poll 100 form_shown; then
+    # A start-up failure has already been reported on this terminal.
+    status=0
+    wait "$vorla2" || status=$?
+    vorla2=''
+    exit "$status"
+fi
+form=$(find_window Form1)
+echo "run.sh: clicking Button1; answer the questions below. Ctrl+C ends the program." >&2
+xdotool mousemove --window "$form" 268 204 click 1
+
+# Waits for the end of the program, or for the box of the error that ended the query.
+while kill -0 "$vorla2" 2>/dev/null; do
+    box=$(find_window "$title")
+    if [[ -n $box ]]; then
+        shot=$top/build/vorla2-error-$(date +%Y%m%d-%H%M%S).png
+        import -window root "$shot"
+        echo "run.sh: the query ended in an error; the box is in $shot" >&2
+        # OK, then close the window as its close button would, so that the program ends normally.
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+        poll 50 sh -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1" || true
+        if [[ -n $windowmanager ]]; then
+            wmctrl -c Form1
+        else
+            kill "$vorla2"
+        fi
+        break
+    fi
+    sleep 0.2
+done
+status=0
+wait "$vorla2" || status=$?
+vorla2=''
+exit "$status"

@@ -1,0 +1,332 @@
+// The real program under a virtual X server with a window manager: a window at its place, real
+// clicks and keys, the console on a pipe or a terminal, the box, the end and the exit code.
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::Directory;
+using xsession::Program;
+using xsession::Session;
+
+const fs::path kProgram = VORLA2_PROGRAM;
+const fs::path kFixtures = VORLA2_FIXTURES;
+const std::string kTitle = "vorla2";  // the title rule on the program file "vorla2"
+
+const std::string kQuestion1 =
+    "Quelle partie du corps voulez-vous considerer ?\r\n"
+    "parties : 1 tete\r\n"
+    "          2 bras\r\n"
+    "          3 corps\r\n"
+    "          4 jambes\r\n"
+    "          0 tout le corps\r\n";
+const std::string kKinds =
+    "une fonctionnalite              : 1\r\n"
+    "une interference ou une liaison : 0\r\n"
+    "une fonctionnalite ou une interference ou une liaison : 2\r\n";
+const std::string kQuestion3 =
+    "Quel systeme du corps voulez-vous considerer ?\r\n"
+    "systemes : 1 nerveux\r\n"
+    "           2 circulatoire\r\n"
+    "           3 respiratoire\r\n"
+    "           4 cranien et nerveux rapide\r\n"
+    "           5 osseus et articulaire\r\n"
+    "           6 musculaire\r\n"
+    "           7 externe et pileux\r\n"
+    "           8 reproducteur et alimentaire externe\r\n"
+    "           9 alimentaire, digestif et urinaire\r\n"
+    "           0 tous les systemes\r\n";
+const std::string kCerveau =
+    "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nle cerveau commande les nerfs\r\nfonctionnalite\r\n";
+const std::string kBiceps =
+    "bras\r\ninterference et liaison\r\nsysteme musculaire\r\nle biceps plie le bras\r\ninterference et liaison\r\n";
+const std::string kClosing = "Je ne connais rien d'autres\r\n";
+
+std::string Dialogue(int partie, int etude, int systeme)
+{
+    return kQuestion1 + "la partie consideree est la :   " + std::to_string(partie) + "\r\n"
+        + "L'etude effectuee porte-t-elle sur\r\n" + kKinds + "l'etude porte sur le :   " + std::to_string(etude)
+        + "\r\n" + kQuestion3 + "le systeme considere est le :   " + std::to_string(systeme) + "\r\n"
+        + "L'etude organique effectuee porte-t-elle sur\r\n" + kKinds;
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+int Field(const std::string& text, const std::string& label)
+{
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? -100000 : std::stoi(text.substr(at + label.size()));
+}
+
+// The client area, as the X server has it.
+Geometry ClientGeometry(const Session& session, const std::string& window)
+{
+    const std::string info = session.Tool({"/usr/bin/xwininfo", "-id", window}).output;
+    return {Field(info, "Absolute upper-left X:"), Field(info, "Absolute upper-left Y:"), Field(info, "Width:"),
+            Field(info, "Height:")};
+}
+
+// The window manager's frame around it: left, right, top, bottom.
+std::vector<int> FrameExtents(const Session& session, const std::string& window)
+{
+    std::string text = session.Tool({"/usr/bin/xprop", "-id", window, "_NET_FRAME_EXTENTS"}).output;
+    std::vector<int> extents;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        return extents;
+    std::istringstream values(text.substr(equals + 1));
+    std::string value;
+    while (std::getline(values, value, ','))
+        extents.push_back(std::stoi(value));
+    return extents;
+}
+
+// Clicks Button1 with the pointer, at the centre of its described place in the client area.
+void ClickButton(const Session& session, const std::string& form)
+{
+    session.Tool({"/usr/bin/xdotool", "mousemove", "--window", form, "268", "204", "click", "1"});
+}
+
+// A real key press (XTEST), to whichever window has the focus once `window` is active.
+void PressKey(const Session& session, const std::string& window, const std::string& key)
+{
+    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", window, "key", key});
+}
+
+std::string ActiveWindow(const Session& session)
+{
+    const std::string active = session.Tool({"/usr/bin/xdotool", "getactivewindow"}).output;
+    return active.substr(0, active.find('\n'));
+}
+
+bool Fitted(const Session& session, const std::string& window)
+{
+    const Geometry client = ClientGeometry(session, window);
+    const std::vector<int> frame = FrameExtents(session, window);
+    return frame.size() == 4 && client.width + frame[0] + frame[1] == 696 && client.height + frame[2] + frame[3] == 480;
+}
+
+std::string FocusedWindow(const Session& session)
+{
+    const std::string focused = session.Tool({"/usr/bin/xdotool", "getwindowfocus"}).output;
+    return focused.substr(0, focused.find('\n'));
+}
+
+// The program in a directory of its own holding `fixture` as vorla.ref (none when empty).
+struct Running {
+    Running(const Session& session, const std::string& fixture, Program::Console console,
+            std::vector<std::string> environment = {})
+        : program((Prepare(fixture), session), kProgram, directory.Path(), console, std::move(environment))
+    {
+        form = session.WaitForWindow("Form1");
+        // As a user would, wait until the window has its final size and the input focus.
+        ready = !form.empty() && xsession::WaitFor([&] { return Fitted(session, form) && FocusedWindow(session) == form; });
+    }
+
+    int Prepare(const std::string& fixture)
+    {
+        if (!fixture.empty())
+            fs::copy_file(kFixtures / fixture, directory.Path() / "vorla.ref");
+        return 0;
+    }
+
+    Directory directory;
+    Program program;
+    std::string form;
+    bool ready = false;
+};
+
+// Dismisses the box with its OK (Return, the key of its only, focused button).
+void DismissBox(const Session& session, const std::string& box)
+{
+    PressKey(session, box, "Return");
+    ASSERT_TRUE(session.WaitUntilGone(kTitle));
+}
+
+// The box's text is drawn, not a property; a screenshot of it is kept for whoever wants to look.
+void SaveScreenshot(const Session& session, const std::string& name)
+{
+    const fs::path dir = fs::path(VORLA2_SCREENSHOTS);
+    fs::create_directories(dir);
+    session.Tool({"/usr/bin/import", "-window", "root", (dir / (name + ".png")).string()});
+}
+
+TEST(Window, OpensWithItsFrameAtThePlaceAndSizeAndWritesNothing)
+{
+    Session session;
+    Running run(session, "vorla.ref", Program::Console::Pipes);
+    ASSERT_TRUE(run.ready);
+    // The frame is known once the window is mapped; the client is fitted into it right after.
+    Geometry client;
+    std::vector<int> frame;
+    const bool fitted = xsession::WaitFor([&] {
+        client = ClientGeometry(session, run.form);
+        frame = FrameExtents(session, run.form);
+        return frame.size() == 4 && client.width + frame[0] + frame[1] == 696
+            && client.height + frame[2] + frame[3] == 480;
+    });
+    ASSERT_TRUE(fitted) << client.width << "x" << client.height;
+    EXPECT_EQ(client.x - frame[0], 192);
+    EXPECT_EQ(client.y - frame[2], 107);
+    EXPECT_GT(frame[2], 0);  // openbox did draw a title bar
+    EXPECT_EQ(ActiveWindow(session), run.form);
+    SaveScreenshot(session, "window");
+
+    session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
+    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Output(), "");
+}
+
+TEST(Window, AMouseClickRunsTheQueryWithAnswersFromAPipe)
+{
+    Session session;
+    Running run(session, "vorla.ref", Program::Console::Pipes);
+    ASSERT_TRUE(run.ready);
+    // Redirected input is taken byte for byte: each line ends with CR LF.
+    run.program.Type("1\r\n1\r\n1\r\n1\r\n\r\n");
+    run.program.CloseInput();
+    ClickButton(session, run.form);
+
+    // The second cycle's first answer meets the end of the input.
+    const std::string box = session.WaitForWindow(kTitle);
+    ASSERT_FALSE(box.empty());
+    SaveScreenshot(session, "box-end-of-input");
+    DismissBox(session, box);
+    EXPECT_EQ(ActiveWindow(session), run.form);
+
+    session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
+    EXPECT_EQ(run.program.Wait(), 0);
+    // On a pipe the last piece is written out by the exit sequence.
+    EXPECT_EQ(run.program.Output(), Dialogue(1, 1, 1) + kCerveau + kClosing + kQuestion1);
+}
+
+TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
+{
+    Session session;
+    Running run(session, "vorla.ref", Program::Console::Terminal);
+    ASSERT_TRUE(run.ready);
+    PressKey(session, run.form, "space");
+    ASSERT_TRUE(run.program.WaitForOutput(kQuestion1));
+    // On a terminal Enter arrives as LF; each line shows as soon as it ends.
+    run.program.Type("0\n");
+    ASSERT_TRUE(run.program.WaitForOutput("L'etude effectuee porte-t-elle sur\r\n" + kKinds));
+    run.program.Type("2\n0\n2\n");
+    ASSERT_TRUE(run.program.WaitForOutput(kCerveau));
+    // A pause on an empty line takes a second Enter: the character read is the line end's CR.
+    run.program.Type("\n\n");
+    ASSERT_TRUE(run.program.WaitForOutput(kBiceps)) << run.program.Output();
+    run.program.Type("x\n");
+    ASSERT_TRUE(run.program.WaitForOutput(kClosing + kQuestion1));
+    EXPECT_EQ(run.program.Output(), Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
+    EXPECT_EQ(session.FindWindow(kTitle), "");
+
+    run.program.Type("deux\n");
+    const std::string box = session.WaitForWindow(kTitle);
+    ASSERT_FALSE(box.empty());
+    SaveScreenshot(session, "box-word");
+    DismissBox(session, box);
+    EXPECT_EQ(ActiveWindow(session), run.form);
+
+    // The window is usable again: Alt+F4 closes it and ends the program.
+    PressKey(session, run.form, "alt+F4");
+    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Output(), Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
+}
+
+class EnterKeys : public testing::TestWithParam<const char*> {};
+
+TEST_P(EnterKeys, StartTheQueryAgainAfterEachBox)
+{
+    Session session;
+    Running run(session, "", Program::Console::Pipes);  // no vorla.ref: each query fails at once
+    ASSERT_TRUE(run.ready);
+    for (int click = 0; click < 2; ++click) {
+        PressKey(session, run.form, GetParam());
+        const std::string box = session.WaitForWindow(kTitle);
+        ASSERT_FALSE(box.empty()) << "click " << click;
+        if (click == 0)
+            SaveScreenshot(session, std::string("box-missing-file-") + GetParam());
+        DismissBox(session, box);
+    }
+    session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
+    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterKeys, testing::Values("Return", "KP_Enter", "space"));
+
+// Start-up failures: the report on standard output, exit code 1, no window.
+struct StartupCase {
+    const char* name;
+    std::vector<std::string> environment;
+    std::string classAndModule;
+    std::string message;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupFailure : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupFailure, IsReportedOnStandardOutputWithExitCode1)
+{
+    Directory directory;
+    // No server is needed for these; the tool runner only passes the environment on.
+    xsession::Child child;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            environment.push_back(entry);
+    }
+    for (const std::string& e : GetParam().environment)
+        environment.push_back(e);
+    child.Start({kProgram.string()}, environment, directory.Path(), -1, out[1]);
+    ::close(out[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(out[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<std::size_t>(count));
+    ::close(out[0]);
+    EXPECT_EQ(child.Wait(), 1);
+
+    // "Exception <class> dans le module <module> à <eight hex digits>." LF, the message, CR LF.
+    const std::string head = "Exception " + GetParam().classAndModule + " à ";
+    ASSERT_EQ(output.substr(0, head.size()), head) << output;
+    const std::string offset = output.substr(head.size(), 8);
+    EXPECT_EQ(offset.find_first_not_of("0123456789ABCDEF"), std::string::npos) << output;
+    ASSERT_EQ(output.substr(head.size() + 8, 2), ".\n") << output;
+    ASSERT_GE(output.size(), head.size() + 12);
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n");
+    const std::string message = output.substr(head.size() + 10, output.size() - head.size() - 12);
+    if (!GetParam().message.empty()) {
+        EXPECT_EQ(message, GetParam().message);
+    } else {
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.find("\r\n"), std::string::npos);
+        EXPECT_EQ(message.back(), '.');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartupFailure, testing::Values(
+    StartupCase{"NoDisplaySet", {}, "EDisplayError dans le module vorla2",
+                "Aucun affichage : DISPLAY n'est pas défini."},
+    StartupCase{"NoServer", {"DISPLAY=:64999"}, "EDisplayError dans le module vorla2",
+                "Impossible de se connecter à l'affichage :64999."},
+    // Qt's own fatal start-up message, for a platform the program did not check.
+    StartupCase{"UnknownPlatform", {"QT_QPA_PLATFORM=nowhere"}, "Exception dans le module libQt6Gui.so.6", ""}),
+    [](const testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The in-process tests run inside the program's own application object, on Qt's offscreen
+// platform, so they need no display.
+#include "platform/stdtext.h"
+#include "shell/TApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGlobal>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::BindStandardFiles();
+    shell::TApplication application(argv[0]);
+    return RUN_ALL_TESTS();
+}
