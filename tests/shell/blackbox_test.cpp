@@ -1,6 +1,7 @@
 // The real program under a virtual X server with a window manager: a window at its place, real
 // clicks and keys, the console on a pipe or a terminal, the box, the end and the exit code.
 #include "xsession.h"
+#include "support/expected_dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 using xsession::Directory;
 using xsession::Program;
 using xsession::Session;
@@ -21,42 +23,10 @@ const fs::path kProgram = VORLA2_PROGRAM;
 const fs::path kFixtures = VORLA2_FIXTURES;
 const std::string kTitle = "vorla2";  // the title rule on the program file "vorla2"
 
-const std::string kQuestion1 =
-    "Quelle partie du corps voulez-vous considerer ?\r\n"
-    "parties : 1 tete\r\n"
-    "          2 bras\r\n"
-    "          3 corps\r\n"
-    "          4 jambes\r\n"
-    "          0 tout le corps\r\n";
-const std::string kKinds =
-    "une fonctionnalite              : 1\r\n"
-    "une interference ou une liaison : 0\r\n"
-    "une fonctionnalite ou une interference ou une liaison : 2\r\n";
-const std::string kQuestion3 =
-    "Quel systeme du corps voulez-vous considerer ?\r\n"
-    "systemes : 1 nerveux\r\n"
-    "           2 circulatoire\r\n"
-    "           3 respiratoire\r\n"
-    "           4 cranien et nerveux rapide\r\n"
-    "           5 osseus et articulaire\r\n"
-    "           6 musculaire\r\n"
-    "           7 externe et pileux\r\n"
-    "           8 reproducteur et alimentaire externe\r\n"
-    "           9 alimentaire, digestif et urinaire\r\n"
-    "           0 tous les systemes\r\n";
 const std::string kCerveau =
     "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nle cerveau commande les nerfs\r\nfonctionnalite\r\n";
 const std::string kBiceps =
     "bras\r\ninterference et liaison\r\nsysteme musculaire\r\nle biceps plie le bras\r\ninterference et liaison\r\n";
-const std::string kClosing = "Je ne connais rien d'autres\r\n";
-
-std::string Dialogue(int partie, int etude, int systeme)
-{
-    return kQuestion1 + "la partie consideree est la :   " + std::to_string(partie) + "\r\n"
-        + "L'etude effectuee porte-t-elle sur\r\n" + kKinds + "l'etude porte sur le :   " + std::to_string(etude)
-        + "\r\n" + kQuestion3 + "le systeme considere est le :   " + std::to_string(systeme) + "\r\n"
-        + "L'etude organique effectuee porte-t-elle sur\r\n" + kKinds;
-}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;

@@ -3,6 +3,7 @@
 #include "platform/stdtext.h"
 #include "shell/messagewrapper.h"
 #include "shell/TApplication.h"
+#include "support/expected_dialogue.h"
 #include "touslesorganes/TForm1.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 using touslesorganes::TForm1;
 
 std::string ReadFile(const fs::path& path)
@@ -282,19 +284,6 @@ TEST_F(ShownForm, TheBoxShowsTheFailureWithTheTitleOneOkAndTheErrorIcon)
     EXPECT_EQ(QApplication::focusWidget(), form.Button1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
-
-const std::string kQuestion1 =
-    "Quelle partie du corps voulez-vous considerer ?\r\n"
-    "parties : 1 tete\r\n"
-    "          2 bras\r\n"
-    "          3 corps\r\n"
-    "          4 jambes\r\n"
-    "          0 tout le corps\r\n";
-const std::string kQuestion2 =
-    "L'etude effectuee porte-t-elle sur\r\n"
-    "une fonctionnalite              : 1\r\n"
-    "une interference ou une liaison : 0\r\n"
-    "une fonctionnalite ou une interference ou une liaison : 2\r\n";
 
 TEST_F(ShownForm, EachClickAfterAFailureStartsANewQuery)
 {
