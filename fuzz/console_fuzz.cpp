@@ -1,0 +1,89 @@
+// Arbitrary bytes as standard input: the four questions and the pauses of the listing,
+// cycle after cycle as the query runs them, over a small fixed reference. Every cycle takes
+// at least one byte of input or fails, so each run ends.
+#include "fuzz_files.h"
+
+#include "platform/ioerror.h"
+#include "platform/statements.h"
+#include "platform/stdtext.h"
+#include "touslesorganes/dialogue.h"
+#include "touslesorganes/etudie.h"
+#include "touslesorganes/listing.h"
+#include "touslesorganes/reference.h"
+
+namespace {
+
+fuzzfiles::PrivateDirectory* g_directory = nullptr;
+int g_reference = -1;
+int g_input = -1;
+int g_output = -1;
+
+// Entries in and out of every set, so that every answer lists something and some answers
+// list nothing.
+std::string Entry(int partie, int systeme, int etude, const char* libelle, int organique)
+{
+    std::string lines;
+    for (const std::string& line : {std::to_string(partie), std::to_string(systeme), std::to_string(etude),
+                                    std::string(libelle), std::string("t5"), std::string("t6"),
+                                    std::to_string(organique), std::string("0"), std::string(), std::string(),
+                                    std::string(), std::string(), std::string("t13")})
+        lines += line + "\r\n";
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static fuzzfiles::PrivateDirectory directory;
+    g_directory = &directory;
+    g_reference = fuzzfiles::MakeMemoryFile("vorla.ref");
+    g_input = fuzzfiles::MakeMemoryFile("input");
+    g_output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (g_output < 0)
+        std::abort();
+    std::string reference;
+    reference += Entry(1, 1, 1, "cerveau", 1);
+    reference += Entry(2, 5, 0, "coude", 0);
+    reference += Entry(3, 2, 1, "coeur", 0);
+    reference += Entry(4, 9, 0, "genou", 1);
+    reference += Entry(7, 12, 3, "hors des tables", -1);
+    fuzzfiles::Fill(g_reference, reference);
+    directory.NameAsReference(g_reference);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzfiles::Fill(g_input, {reinterpret_cast<const char*>(data), size});
+    platform::BindStandardFiles(g_input, g_output);
+
+    g_directory->Enter();
+    touslesorganes::etudie entree;
+    platform::TextFile fichier;
+    try {
+        touslesorganes::OuvrirReference(fichier);
+        while (!platform::EndOfFileChecked(fichier))
+            touslesorganes::LireEtudie(fichier, entree);
+        for (;;) {
+            const touslesorganes::choix reponses = touslesorganes::PoserQuestions();
+            // The answers are always brought into their sets.
+            if (reponses.choixpartie < 0 || reponses.choixpartie > 5 || reponses.choixetude > 2
+                || reponses.choixsysteme < 0 || reponses.choixsysteme > 9 || reponses.choixorganique < 0
+                || reponses.choixorganique > 2)
+                std::abort();
+            touslesorganes::RembobinerReference(fichier);
+            touslesorganes::ListerEtudes(fichier, entree, reponses);
+        }
+    } catch (const platform::EInOutError& error) {
+        // The input can only end (100) or hold a bad number (106).
+        if (error.ErrorCode() != 100 && error.ErrorCode() != 106)
+            std::abort();
+    }
+    if (fichier.IsOpenForReading())
+        fichier.Close();
+    platform::CloseStandardFiles();
+    platform::SetInOutResult(0);
+    g_directory->Leave();
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The real program under a virtual X server: a click whose query runs out of memory shows its
+// box like any other failure, and the window is usable afterwards.
+#include "xsession.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::Directory;
+using xsession::Program;
+using xsession::Session;
+
+const std::string kTitle = "vorla2";  // the box's title, by the title rule
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+void PressSpace(const Session& session, const std::string& form)
+{
+    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", form});
+    session.Tool({"/usr/bin/xdotool", "key", "--window", form, "space"});
+}
+
+void DismissBox(const Session& session, const std::string& box)
+{
+    session.Tool({"/usr/bin/xdotool", "key", "--window", box, "Return"});
+    ASSERT_TRUE(session.WaitUntilGone(kTitle));
+}
+
+long StatusField(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field + ":"))
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
+{
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "an address-space limit cannot hold a sanitized process";
+    Session session;
+    Directory directory;
+    const fs::path reference = directory.Path() / "vorla.ref";
+    {
+        // One entry whose label is a 100 MB line, written in pieces.
+        std::ofstream out(reference, std::ios::binary);
+        out << "1\r\n1\r\n1\r\n";
+        const std::string piece(1 << 20, 'a');
+        for (int i = 0; i < 100; ++i)
+            out << piece;
+        out << "\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
+    }
+    // The program keeps its own name and process: the script records its id and becomes it.
+    const fs::path launcher = directory.Path() / "launch";
+    {
+        std::ofstream out(launcher);
+        out << "#!/bin/sh\necho $$ > pid\nexec '" << VORLA2_PROGRAM << "'\n";
+    }
+    fs::permissions(launcher, fs::perms::owner_all);
+
+    // A terminal for the console: each line is shown as it ends, so the test can wait for the
+    // question that ends the listing.
+    Program program(session, launcher, directory.Path(), Program::Console::Terminal);
+    const std::string form = session.WaitForWindow("Form1");
+    ASSERT_FALSE(form.empty());
+    pid_t pid = 0;
+    std::ifstream(directory.Path() / "pid") >> pid;
+    ASSERT_GT(pid, 0);
+
+    // Room for the window and its box, not for the line (a string of it doubles past 128 MB):
+    // the limit is set once the window is up.
+    const long sizeKilobytes = StatusField(pid, "VmSize");
+    ASSERT_GT(sizeKilobytes, 0);
+    const rlim_t bytes = static_cast<rlim_t>(sizeKilobytes + 150 * 1024) * 1024;
+    const rlimit limit{bytes, bytes};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_AS, &limit, nullptr), 0);
+
+    PressSpace(session, form);
+    const std::string box = session.WaitForWindow(kTitle);
+    ASSERT_FALSE(box.empty()) << "no box after running out of memory";
+    DismissBox(session, box);
+    EXPECT_EQ(program.Output(), "");
+
+    // The next click starts over, with a reference that fits, and lists it.
+    {
+        std::ofstream out(reference, std::ios::binary | std::ios::trunc);
+        out << "1\r\n1\r\n1\r\nLe cerveau\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
+    }
+    program.Type("0\n2\n0\n2\nx\n");
+    PressSpace(session, form);
+    const std::string question1 = "Quelle partie du corps voulez-vous considerer ?\r\n"
+                                  "parties : 1 tete\r\n"
+                                  "          2 bras\r\n"
+                                  "          3 corps\r\n"
+                                  "          4 jambes\r\n"
+                                  "          0 tout le corps\r\n";
+    const std::string listing = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
+                                "Je ne connais rien d'autres\r\n";
+    ASSERT_TRUE(program.WaitForOutput(listing + question1)) << program.Output();
+    EXPECT_TRUE(program.Output().starts_with(question1 + "la partie consideree est la :   0\r\n"));
+    // The query now waits for the next answer; the program is ended with the test.
+}
+
+}  // namespace
