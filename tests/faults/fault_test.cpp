@@ -3,6 +3,7 @@
 // reader of standard output that goes away. Each case checks the code and message, and
 // that the output already written is intact.
 #include "dialogue_process.h"
+#include "support/expected_dialogue.h"
 #include "support/process.h"
 #include "support/scratch.h"
 
@@ -39,50 +40,19 @@ constexpr const char* kAll = "0\r\n2\r\n0\r\n2\r\n";
 // The pause takes one character and the rest of its line: a bare Enter would take the next
 // line too.
 constexpr const char* kPause = "x\r\n";
-constexpr const char* kNothingMore = "Je ne connais rien d'autres\r\n";
+const std::string kNothingMore = testsupport::kClosing;
 constexpr const char* kEndOfInput = "EInOutError 100 Lecture au-delà de la fin de fichier\n";
 
 const std::string kFirst = Entry(1, 1, 1, "Le cerveau", 1);
 const std::string kSecond = Entry(3, 2, 0, "Le coeur", 0);
 
-// What one cycle writes from its first question to its last line, for the answers kAll:
-// the questions and echoes, then each entry shown (the pauses write nothing).
-std::string QuestionsForAll()
-{
-    return "Quelle partie du corps voulez-vous considerer ?\r\n"
-           "parties : 1 tete\r\n"
-           "          2 bras\r\n"
-           "          3 corps\r\n"
-           "          4 jambes\r\n"
-           "          0 tout le corps\r\n"
-           "la partie consideree est la :   0\r\n"
-           "L'etude effectuee porte-t-elle sur\r\n"
-           "une fonctionnalite              : 1\r\n"
-           "une interference ou une liaison : 0\r\n"
-           "une fonctionnalite ou une interference ou une liaison : 2\r\n"
-           "l'etude porte sur le :   2\r\n"
-           "Quel systeme du corps voulez-vous considerer ?\r\n"
-           "systemes : 1 nerveux\r\n"
-           "           2 circulatoire\r\n"
-           "           3 respiratoire\r\n"
-           "           4 cranien et nerveux rapide\r\n"
-           "           5 osseus et articulaire\r\n"
-           "           6 musculaire\r\n"
-           "           7 externe et pileux\r\n"
-           "           8 reproducteur et alimentaire externe\r\n"
-           "           9 alimentaire, digestif et urinaire\r\n"
-           "           0 tous les systemes\r\n"
-           "le systeme considere est le :   0\r\n"
-           "L'etude organique effectuee porte-t-elle sur\r\n"
-           "une fonctionnalite              : 1\r\n"
-           "une interference ou une liaison : 0\r\n"
-           "une fonctionnalite ou une interference ou une liaison : 2\r\n";
-}
+// What one cycle writes from its first question to its last question, for the answers kAll.
+const std::string kQuestionsForAll = testsupport::Dialogue(0, 2, 0);
 
 const std::string kFirstShown = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n";
 const std::string kSecondShown = "corps\r\ninterference et liaison\r\nsysteme circulatoire\r\nLe coeur\r\n"
                                  "interference et liaison\r\n";
-const std::string kFirstQuestion = QuestionsForAll().substr(0, QuestionsForAll().find("la partie"));
+const std::string kFirstQuestion = testsupport::kQuestion1;
 
 DialogueProcess StartDriver(const ScratchDirectory& scratch)
 {
@@ -204,7 +174,7 @@ TEST(ReferenceFaults, ChangedBetweenTwoCycles)
         EXPECT_EQ(end.signal, 0);
         EXPECT_EQ(end.exitCode, 3);
         EXPECT_EQ(end.errors, c.error);
-        EXPECT_EQ(end.output, QuestionsForAll() + kFirstShown + kNothingMore + QuestionsForAll() + c.secondListing);
+        EXPECT_EQ(end.output, kQuestionsForAll + kFirstShown + kNothingMore + kQuestionsForAll + c.secondListing);
     }
 }
 
@@ -217,7 +187,7 @@ TEST(OutputFaults, ReaderGoneAfterTheFirstCycle)
     DialogueProcess driver = StartDriver(scratch);
     driver.Write(kAll);
     driver.Write(std::string(kPause) + kPause);
-    const std::string firstCycle = QuestionsForAll() + kFirstShown + kSecondShown + kNothingMore;
+    const std::string firstCycle = kQuestionsForAll + kFirstShown + kSecondShown + kNothingMore;
     ASSERT_TRUE(driver.WaitForOutput(firstCycle)) << driver.OutputSoFar();
     EXPECT_EQ(driver.OutputSoFar().substr(0, firstCycle.size()), firstCycle);
     driver.StopReadingOutput();
@@ -244,7 +214,7 @@ TEST(InputFaults, PipeClosedWhileAQuestionWaits)
     EXPECT_EQ(end.exitCode, 3);
     // The unended "2" is still an answer; the input ends at the third question.
     EXPECT_EQ(end.errors, kEndOfInput);
-    const std::string upToThird = QuestionsForAll().substr(0, QuestionsForAll().find("le systeme considere"));
+    const std::string upToThird = kQuestionsForAll.substr(0, kQuestionsForAll.find("le systeme considere"));
     EXPECT_EQ(end.output, upToThird);
 }
 
@@ -282,7 +252,7 @@ TEST(ResourceFaults, HundredMegabyteLineIsReadWhole)
     ASSERT_NE(stop, std::string::npos);
     EXPECT_EQ(stop - start, kHugeLine);
     EXPECT_EQ(end.output.find_first_not_of('a', start), stop);
-    EXPECT_EQ(end.output.substr(stop), "\r\nfonctionnalite\r\n" + std::string(kNothingMore) + kFirstQuestion);
+    EXPECT_EQ(end.output.substr(stop), "\r\nfonctionnalite\r\n" + kNothingMore + kFirstQuestion);
 
     // The line is held once, not once per read or per copy: a string grows by doubling,
     // but only the pages written count. The address sanitizer keeps freed blocks in
