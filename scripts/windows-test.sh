@@ -39,4 +39,6 @@ wineserver -p  # first: once a server runs, -p no longer applies to it
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# A test that fails is run once more: right after heavy builds, Wine has been seen to fail a
+# program's start with no output at all; a real fault fails both times.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2
