@@ -1,2 +1,0 @@
-#pragma once
-#include "posix_stand_ins.h"
