@@ -13,10 +13,7 @@
 
 namespace {
 
-fuzzfiles::PrivateDirectory* g_directory = nullptr;
-int g_reference = -1;
-int g_input = -1;
-int g_output = -1;
+fuzzfiles::QueryFiles* g_files = nullptr;
 
 // Entries in and out of every set, so that every answer lists something and some answers
 // list nothing.
@@ -35,30 +32,22 @@ std::string Entry(int partie, int systeme, int etude, const char* libelle, int o
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static fuzzfiles::PrivateDirectory directory;
-    g_directory = &directory;
-    g_reference = fuzzfiles::MakeMemoryFile("vorla.ref");
-    g_input = fuzzfiles::MakeMemoryFile("input");
-    g_output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (g_output < 0)
-        std::abort();
+    static fuzzfiles::QueryFiles files;
+    g_files = &files;
     std::string reference;
     reference += Entry(1, 1, 1, "cerveau", 1);
     reference += Entry(2, 5, 0, "coude", 0);
     reference += Entry(3, 2, 1, "coeur", 0);
     reference += Entry(4, 9, 0, "genou", 1);
     reference += Entry(7, 12, 3, "hors des tables", -1);
-    fuzzfiles::Fill(g_reference, reference);
-    directory.NameAsReference(g_reference);
+    fuzzfiles::Fill(g_files->reference, reference);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzfiles::Fill(g_input, {reinterpret_cast<const char*>(data), size});
-    platform::BindStandardFiles(g_input, g_output);
-
-    g_directory->Enter();
+    fuzzfiles::Fill(g_files->input, {reinterpret_cast<const char*>(data), size});
+    g_files->Begin();
     touslesorganes::etudie entree;
     platform::TextFile fichier;
     try {
@@ -80,10 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.ErrorCode() != 100 && error.ErrorCode() != 106)
             std::abort();
     }
-    if (fichier.IsOpenForReading())
-        fichier.Close();
-    platform::CloseStandardFiles();
-    platform::SetInOutResult(0);
-    g_directory->Leave();
+    g_files->End(fichier);
     return 0;
 }

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ioerror.h"
+#include "platform/stdtext.h"
+#include "platform/textfile.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -95,6 +99,42 @@ private:
     std::string m_path;
     std::string m_reference;
     int m_started = -1;
+};
+
+// What a query under test reads and writes: "vorla.ref" and standard input as memory
+// files, standard output thrown away, in a private directory. Made once, at start-up.
+struct QueryFiles {
+    QueryFiles()
+        : reference(MakeMemoryFile("vorla.ref")), input(MakeMemoryFile("input")),
+          output(::open("/dev/null", O_WRONLY | O_CLOEXEC))
+    {
+        if (output < 0)
+            std::abort();
+        directory.NameAsReference(reference);
+    }
+
+    // Binds the standard files and enters the directory, for one input.
+    void Begin() const
+    {
+        platform::BindStandardFiles(input, output);
+        directory.Enter();
+    }
+
+    // Undoes Begin. A failed query leaves its opening behind on purpose; here it would leak
+    // one descriptor per input.
+    void End(platform::TextFile& fichier) const
+    {
+        if (fichier.IsOpenForReading())
+            fichier.Close();
+        platform::CloseStandardFiles();
+        platform::SetInOutResult(0);
+        directory.Leave();
+    }
+
+    PrivateDirectory directory;
+    int reference;
+    int input;
+    int output;
 };
 
 }  // namespace fuzzfiles

@@ -12,49 +12,28 @@
 
 namespace {
 
-fuzzfiles::PrivateDirectory* g_directory = nullptr;
-int g_reference = -1;
-int g_input = -1;
-int g_output = -1;
-
-void Release(platform::TextFile& fichier)
-{
-    // A failed query leaves its opening behind on purpose; here it would leak one
-    // descriptor per input.
-    if (fichier.IsOpenForReading())
-        fichier.Close();
-    platform::CloseStandardFiles();
-    platform::SetInOutResult(0);
-}
+fuzzfiles::QueryFiles* g_files = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static fuzzfiles::PrivateDirectory directory;
-    g_directory = &directory;
-    g_reference = fuzzfiles::MakeMemoryFile("vorla.ref");
-    g_input = fuzzfiles::MakeMemoryFile("input");
-    g_output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (g_output < 0)
-        std::abort();
-    directory.NameAsReference(g_reference);
+    static fuzzfiles::QueryFiles files;
+    g_files = &files;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzfiles::Fill(g_reference, bytes);
+    fuzzfiles::Fill(g_files->reference, bytes);
     // A pause takes a character and the rest of its line. An entry needs at least thirteen
     // bytes, so this is always enough pauses.
     std::string pauses;
     for (std::size_t i = 0; i <= size / 13 + 1; ++i)
         pauses += "x\r\n";
-    fuzzfiles::Fill(g_input, pauses);
-    platform::BindStandardFiles(g_input, g_output);
-
-    g_directory->Enter();
+    fuzzfiles::Fill(g_files->input, pauses);
+    g_files->Begin();
     touslesorganes::etudie entree;
     platform::TextFile fichier;
     try {
@@ -71,7 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.ErrorCode() != 106)
             std::abort();
     }
-    Release(fichier);
-    g_directory->Leave();
+    g_files->End(fichier);
     return 0;
 }
