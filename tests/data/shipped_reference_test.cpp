@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -84,6 +85,26 @@ TEST(ShippedReference, EveryEntryIsSound)
     }
 }
 
+// Entry numbers are stable references: each used once, 1 to N with none skipped, and the file
+// keeps its order by part, then system, then number, so that a new entry sits with its kind.
+TEST(ShippedReference, NumbersAreUniqueAndTheOrderIsPartSystemNumber)
+{
+    const std::vector<etudie> entries = ReadShipped();
+    std::set<int> numbers;
+    for (const etudie& e : entries) {
+        EXPECT_TRUE(numbers.insert(e.entier8).second) << "number used twice: " << e.entier8;
+        EXPECT_GE(e.entier8, 1) << e.libelle;
+    }
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(*numbers.rbegin(), static_cast<int>(entries.size())) << "a number is skipped";
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const etudie& a = entries[i - 1];
+        const etudie& b = entries[i];
+        EXPECT_LT(std::make_tuple(a.partie, a.systeme, a.entier8), std::make_tuple(b.partie, b.systeme, b.entier8))
+            << "entry " << b.entier8 << " is out of place after entry " << a.entier8;
+    }
+}
+
 // The README's table of counts, part by system, must be the file's.
 TEST(ShippedReference, CountsAndCoverageAreTheReadmes)
 {
@@ -113,6 +134,8 @@ TEST(ShippedReference, CountsAndCoverageAreTheReadmes)
         }
     }
     EXPECT_EQ(rowsSeen, 4);
+    const std::string total = " " + std::to_string(entries.size()) + " entries";
+    EXPECT_NE(testsupport::ReadAll(kReadme).find(total), std::string::npos) << "the README does not say:" << total;
 
     // Head and trunk with every system; arms and legs with the systems that matter there.
     for (int systeme = 1; systeme <= 9; ++systeme) {
