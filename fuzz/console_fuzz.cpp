@@ -3,6 +3,7 @@
 // at least one byte of input or fails, so each run ends.
 #include "fuzz_files.h"
 
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/statements.h"
 #include "platform/stdtext.h"
@@ -65,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             touslesorganes::ListerEtudes(fichier, entree, reponses);
         }
     } catch (const platform::EInOutError& error) {
-        // The input can only end (100) or hold a bad number (106).
-        if (error.ErrorCode() != 100 && error.ErrorCode() != 106)
+        // The input can only end or hold a bad number.
+        const int code = error.ErrorCode();
+        if (code != platform::iocode::kReadPastEnd && code != platform::iocode::kInvalidNumber)
             std::abort();
     }
     g_files->End(fichier);

@@ -2,6 +2,7 @@
 // rules written here, on the token alone and through read integer on a real file.
 #include "fuzz_files.h"
 
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/textfile.h"
 
@@ -97,7 +98,7 @@ std::vector<Read> PlainReads(std::string_view bytes)
         while (at < bytes.size() && at - start < 32 && static_cast<unsigned char>(bytes[at]) > 32)
             ++at;
         const std::optional<std::int32_t> value = PlainParse(bytes.substr(start, at - start));
-        reads.push_back(value ? Read{*value, 0} : Read{0, 106});
+        reads.push_back(value ? Read{*value, 0} : Read{0, platform::iocode::kInvalidNumber});
     }
 }
 
@@ -135,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.SetReadIntegerPastEndFails(pastEndFails);
         file.OpenForReading();
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            const int expectedCode = i + 1 == expected.size() && pastEndFails ? 100 : expected[i].code;
+            const bool last = i + 1 == expected.size();
+            const int expectedCode = last && pastEndFails ? platform::iocode::kReadPastEnd : expected[i].code;
             platform::SetInOutResult(0);
             const std::int32_t value = file.ReadInteger();
             const int code = platform::InOutResult();
@@ -147,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // At the end of data it stays there.
         platform::SetInOutResult(0);
-        if (file.ReadInteger() != 0 || platform::InOutResult() != (pastEndFails ? 100 : 0) || !file.EndOfFile())
+        const int pastEndCode = pastEndFails ? platform::iocode::kReadPastEnd : 0;
+        if (file.ReadInteger() != 0 || platform::InOutResult() != pastEndCode || !file.EndOfFile())
             std::abort();
         file.Close();
         platform::SetInOutResult(0);

@@ -3,6 +3,7 @@
 // input of empty lines.
 #include "fuzz_files.h"
 
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/statements.h"
 #include "platform/stdtext.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::EInOutError& error) {
         // The reading pass has failed before the listing could; only the file's own
         // failures may come from bytes on a readable memory file.
-        if (error.ErrorCode() != 106)
+        if (error.ErrorCode() != platform::iocode::kInvalidNumber)
             std::abort();
     }
     g_files->End(fichier);

@@ -1,5 +1,7 @@
 #include "platform/ioerror.h"
 
+#include "platform/iocodes.h"
+
 #include <new>
 
 namespace platform {
@@ -13,13 +15,13 @@ EInOutError::EInOutError(int code) : Exception(InOutMessage(code)), m_code(code)
 std::string InOutMessage(int code)
 {
     switch (code) {
-    case 2: return "Fichier introuvable";
-    case 3: return "Nom de fichier incorrect";
-    case 4: return "Trop de fichiers ouverts";
-    case 5: return "Accès au fichier refusé";
-    case 100: return "Lecture au-delà de la fin de fichier";
-    case 101: return "Disque plein";
-    case 106: return "Saisie numérique incorrecte";
+    case iocode::kFileNotFound: return "Fichier introuvable";
+    case iocode::kPathNotFound: return "Nom de fichier incorrect";
+    case iocode::kTooManyOpenFiles: return "Trop de fichiers ouverts";
+    case iocode::kAccessDenied: return "Accès au fichier refusé";
+    case iocode::kReadPastEnd: return "Lecture au-delà de la fin de fichier";
+    case iocode::kDiskFull: return "Disque plein";
+    case iocode::kInvalidNumber: return "Saisie numérique incorrecte";
     default: return "Erreur E/S " + std::to_string(code);
     }
 }

@@ -1,5 +1,5 @@
-// The few operating-system calls the text files need. Each returns an I/O code (0 for
-// success) already mapped to the numbers of the I/O error table, never a raw errno.
+// The few operating-system calls the layers above need. Each that can fail returns an I/O code
+// (0 for success, else one of platform/iocodes.h), never a raw errno.
 #pragma once
 
 #include <cstddef>
@@ -41,5 +41,9 @@ bool DeliversEnterAsLineFeed(FileHandle handle);
 // the process was started without is held by a placeholder, so that no file we open later
 // takes its number and receives what was meant for standard output.
 void PrepareProcess();
+
+// The full path of the program file, as the OS reports it for the running process; empty when
+// it cannot tell.
+std::string ProgramFilePath();
 
 }  // namespace platform::os

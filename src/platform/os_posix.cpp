@@ -1,5 +1,7 @@
 #include "platform/os.h"
 
+#include "platform/iocodes.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -17,28 +19,29 @@ namespace {
 // raw errno, whose numbers collide with the table's, never shows.
 int MapError(int error)
 {
+    using namespace iocode;
     switch (error) {
-    case ENOENT: return 2;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;
+    case ELOOP: return kPathNotFound;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;
-    case EBADF: return 6;    // invalid handle
-    case ENOMEM: return 8;   // not enough memory
-    case EROFS: return 19;   // write protected
-    case EWOULDBLOCK: return 32;  // sharing violation: a writer holds the file
-    case ETXTBSY: return 32;
+    case EISDIR: return kAccessDenied;
+    case EBADF: return kInvalidHandle;
+    case ENOMEM: return kNotEnoughMemory;
+    case EROFS: return kWriteProtected;
+    case EWOULDBLOCK: return kSharingViolation;  // a writer holds the file
+    case ETXTBSY: return kSharingViolation;
     case ENOSPC:
-    case EDQUOT: return 101;
-    case EINVAL: return 87;  // invalid parameter
-    case EFBIG: return 223;  // file too large
-    case EPIPE: return 232;  // the pipe is being closed
-    case EIO: return 1117;   // I/O device error
-    default: return 31;      // a device attached to the system is not functioning
+    case EDQUOT: return kDiskFull;
+    case EINVAL: return kInvalidParameter;
+    case EFBIG: return kFileTooLarge;
+    case EPIPE: return kPipeClosing;
+    case EIO: return kDeviceError;
+    default: return kDeviceNotFunctioning;
     }
 }
 
@@ -66,7 +69,7 @@ int OpenForReading(const std::string& name, FileHandle& handle)
     if (::fstat(fd, &status) != 0)
         error = MapError(errno);
     else if (S_ISDIR(status.st_mode))
-        error = 5;
+        error = iocode::kAccessDenied;
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = MapError(errno);
     // Readers share; a writer that honours locks holds it exclusively and keeps us out.
@@ -114,7 +117,7 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd, POLLOUT))
             continue;
-        return {done, count < 0 ? MapError(errno) : 31};
+        return {done, count < 0 ? MapError(errno) : iocode::kDeviceNotFunctioning};
     }
     return {done, 0};
 }
@@ -130,7 +133,7 @@ FileHandle StandardOutputHandle() { return startedWithout[STDOUT_FILENO] ? kNoHa
 int CheckUsable(FileHandle handle)
 {
     if (handle == kNoHandle)
-        return 6;  // invalid handle
+        return iocode::kInvalidHandle;
     return ::fcntl(static_cast<int>(handle), F_GETFD) < 0 ? MapError(errno) : 0;
 }
 
@@ -158,6 +161,22 @@ void PrepareProcess()
         startedWithout[fd] = placeholder == fd;
         if (placeholder >= 0 && placeholder != fd)
             ::close(placeholder);
+    }
+}
+
+std::string ProgramFilePath()
+{
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (length <= 0)
+            return {};
+        // A result that fills the buffer may have been cut short.
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2);
     }
 }
 

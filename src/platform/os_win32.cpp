@@ -1,5 +1,7 @@
 #include "platform/os.h"
 
+#include "platform/iocodes.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -8,6 +10,9 @@ namespace platform::os {
 
 // The I/O error table's codes are Windows error numbers, so GetLastError() is passed on as
 // it is: no mapping on this side.
+static_assert(iocode::kFileNotFound == ERROR_FILE_NOT_FOUND && iocode::kPathNotFound == ERROR_PATH_NOT_FOUND
+              && iocode::kAccessDenied == ERROR_ACCESS_DENIED && iocode::kInvalidHandle == ERROR_INVALID_HANDLE
+              && iocode::kDeviceNotFunctioning == ERROR_GEN_FAILURE);
 
 namespace {
 
@@ -25,7 +30,7 @@ FileHandle FromHandle(HANDLE handle)
 int LastError()
 {
     const DWORD error = ::GetLastError();
-    return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : static_cast<int>(error);
+    return error == ERROR_SUCCESS ? iocode::kDeviceNotFunctioning : static_cast<int>(error);
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
             return {done, LastError()};
         // Accepted without error but nothing taken: the device is full.
         if (count == 0)
-            return {done, 101};
+            return {done, iocode::kDiskFull};
         done += count;
     }
     return {done, 0};
@@ -82,7 +87,7 @@ FileHandle StandardOutputHandle() { return FromHandle(::GetStdHandle(STD_OUTPUT_
 int CheckUsable(FileHandle handle)
 {
     if (handle == kNoHandle)
-        return ERROR_INVALID_HANDLE;
+        return iocode::kInvalidHandle;
     ::SetLastError(ERROR_SUCCESS);
     if (::GetFileType(AsHandle(handle)) == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS)
         return LastError();
@@ -100,5 +105,21 @@ bool DeliversEnterAsLineFeed(FileHandle) { return false; }
 // Nothing to prepare: a write to a pipe without reader fails with an error of its own (no
 // signal), and a missing standard handle shows as none, so no later open can take its place.
 void PrepareProcess() {}
+
+std::string ProgramFilePath()
+{
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        // A result that fills the buffer has been cut short.
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
 
 }  // namespace platform::os

@@ -1,5 +1,6 @@
 #include "platform/textfile.h"
 
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 
 #include <algorithm>
@@ -7,19 +8,13 @@
 
 namespace platform {
 
+using namespace iocode;
+
 namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr std::size_t kMaxTokenLength = 32;
-
-// Codes of the I/O error table that belong to the text files themselves.
-constexpr int kNeverBound = 102;
-constexpr int kNotOpen = 103;
-constexpr int kNotOpenForReading = 104;
-constexpr int kNotOpenForWriting = 105;
-constexpr int kInvalidNumber = 106;
-constexpr int kReadPastEnd = 100;
 
 bool IsBlank(unsigned char byte) { return byte <= 32; }
 
@@ -99,7 +94,7 @@ void TextFile::BindHandle(os::FileHandle handle)
 void TextFile::OpenForReading()
 {
     if (m_mode == Mode::Unbound) {
-        SetInOutResult(kNeverBound);
+        SetInOutResult(kNotAssigned);
         return;
     }
     if (m_mode != Mode::Closed)
@@ -154,7 +149,7 @@ bool TextFile::PrepareForReading()
         OpenForReading();
         return m_mode == Mode::Input;
     }
-    SetInOutResult(kNotOpenForReading);
+    SetInOutResult(kNotOpenForInput);
     return false;
 }
 
@@ -280,7 +275,7 @@ bool TextFile::PrepareForWriting()
     if (m_mode == Mode::Output)
         return true;
     if (m_mode != Mode::Closed || !m_boundToHandle) {
-        SetInOutResult(kNotOpenForWriting);
+        SetInOutResult(kNotOpenForOutput);
         return false;
     }
     if (const int error = os::CheckUsable(m_boundHandle)) {

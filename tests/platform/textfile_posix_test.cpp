@@ -1,5 +1,6 @@
 // The text files on POSIX devices: pipes, a pseudo-terminal, a full device, and the codes
 // that the OS errors map to.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/textfile.h"
 #include "support/scratch.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+using namespace platform::iocode;
 using platform::TextFile;
 
 TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
@@ -27,8 +29,8 @@ TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
     };
     std::filesystem::create_directory(scratch.Path() / "dossier");
     testsupport::WriteAll(scratch.Path() / "fichier", "");
-    for (const Case& c : {Case{"absent", 2}, Case{"absent/vorla.ref", 2}, Case{"fichier/vorla.ref", 3},
-                          Case{"dossier", 5}}) {
+    for (const Case& c : {Case{"absent", kFileNotFound}, Case{"absent/vorla.ref", kFileNotFound},
+                          Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied}}) {
         TextFile file;
         file.Bind(c.name);
         file.OpenForReading();
@@ -105,7 +107,7 @@ TEST(TextFileOutput, FailedWritesGiveTheMappedCode)
     TextFile out;
     out.BindHandle(full);
     out.WriteText(std::string(200, 'x'));
-    EXPECT_EQ(platform::InOutResult(), 101);
+    EXPECT_EQ(platform::InOutResult(), kDiskFull);
     platform::SetInOutResult(0);
     ::close(full);
 
@@ -114,7 +116,7 @@ TEST(TextFileOutput, FailedWritesGiveTheMappedCode)
     closedHandle.WriteText("x");
     EXPECT_NE(platform::InOutResult(), 0);
     closedHandle.WriteLineEnd();
-    EXPECT_EQ(platform::InOutResult(), 103);
+    EXPECT_EQ(platform::InOutResult(), kNotOpen);
     platform::SetInOutResult(0);
 }
 

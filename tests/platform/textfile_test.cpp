@@ -1,7 +1,9 @@
 // The reading rules of the text files, through real files.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/statements.h"
 #include "platform/textfile.h"
+#include "support/inouterror.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,9 @@
 
 namespace {
 
+using namespace platform::iocode;
 using platform::TextFile;
+using testsupport::ExpectInOutError;
 using testsupport::ScratchDirectory;
 
 class TextFileTest : public testing::Test {
@@ -57,7 +61,7 @@ TEST_F(TextFileTest, InvalidTokenSetsCodeAndTheLineIsStillConsumed)
     TextFile& file = Open("3abc reste\r\n5\r\n");
     file.ReadInteger();
     file.ReadToEndOfLine();
-    EXPECT_EQ(TakeCode(), 106);
+    EXPECT_EQ(TakeCode(), kInvalidNumber);
     EXPECT_EQ(file.ReadInteger(), 5);
 }
 
@@ -154,47 +158,60 @@ TEST_F(TextFileTest, OperationsOnVariablesNotOpen)
 {
     TextFile never;
     never.OpenForReading();
-    EXPECT_EQ(TakeCode(), 102);
+    EXPECT_EQ(TakeCode(), kNotAssigned);
 
     TextFile closed;
     closed.Bind("nowhere");
     closed.Close();
-    EXPECT_EQ(TakeCode(), 103);
+    EXPECT_EQ(TakeCode(), kNotOpen);
     EXPECT_EQ(closed.ReadCharacter(), TextFile::kCtrlZ);
-    EXPECT_EQ(TakeCode(), 104);
+    EXPECT_EQ(TakeCode(), kNotOpenForInput);
     closed.WriteText("x");
-    EXPECT_EQ(TakeCode(), 105);
+    EXPECT_EQ(TakeCode(), kNotOpenForOutput);
 }
 
 TEST_F(TextFileTest, CheckRaisesOnceWithCodeAndMessage)
 {
-    platform::SetInOutResult(106);
-    try {
-        platform::InOutCheck();
-        FAIL() << "no exception";
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 106);
-        EXPECT_EQ(error.Message(), "Saisie numérique incorrecte");
-        EXPECT_STREQ(error.ClassName(), "EInOutError");
-    }
+    platform::SetInOutResult(kInvalidNumber);
+    EXPECT_EQ(ExpectInOutError(kInvalidNumber, [] { platform::InOutCheck(); }), "Saisie numérique incorrecte");
     EXPECT_NO_THROW(platform::InOutCheck());
+    EXPECT_STREQ(platform::EInOutError(kInvalidNumber).ClassName(), "EInOutError");
 }
 
+// Each name stands for the number users see, and the codes with a text of their own show it.
 TEST(InOutMessage, Table)
 {
-    const std::pair<int, const char*> table[] = {
-        {2, "Fichier introuvable"},
-        {3, "Nom de fichier incorrect"},
-        {4, "Trop de fichiers ouverts"},
-        {5, "Accès au fichier refusé"},
-        {100, "Lecture au-delà de la fin de fichier"},
-        {101, "Disque plein"},
-        {106, "Saisie numérique incorrecte"},
-        {103, "Erreur E/S 103"},
-        {32, "Erreur E/S 32"},
+    struct Row {
+        int code;
+        int number;
+        const char* message;
     };
-    for (const auto& [code, message] : table)
-        EXPECT_EQ(platform::InOutMessage(code), message) << code;
+    const Row table[] = {
+        {kFileNotFound, 2, "Fichier introuvable"},
+        {kPathNotFound, 3, "Nom de fichier incorrect"},
+        {kTooManyOpenFiles, 4, "Trop de fichiers ouverts"},
+        {kAccessDenied, 5, "Accès au fichier refusé"},
+        {kReadPastEnd, 100, "Lecture au-delà de la fin de fichier"},
+        {kDiskFull, 101, "Disque plein"},
+        {kInvalidNumber, 106, "Saisie numérique incorrecte"},
+        {kNotAssigned, 102, "Erreur E/S 102"},
+        {kNotOpen, 103, "Erreur E/S 103"},
+        {kNotOpenForInput, 104, "Erreur E/S 104"},
+        {kNotOpenForOutput, 105, "Erreur E/S 105"},
+        {kInvalidHandle, 6, "Erreur E/S 6"},
+        {kNotEnoughMemory, 8, "Erreur E/S 8"},
+        {kWriteProtected, 19, "Erreur E/S 19"},
+        {kDeviceNotFunctioning, 31, "Erreur E/S 31"},
+        {kSharingViolation, 32, "Erreur E/S 32"},
+        {kInvalidParameter, 87, "Erreur E/S 87"},
+        {kFileTooLarge, 223, "Erreur E/S 223"},
+        {kPipeClosing, 232, "Erreur E/S 232"},
+        {kDeviceError, 1117, "Erreur E/S 1117"},
+    };
+    for (const Row& row : table) {
+        EXPECT_EQ(row.code, row.number);
+        EXPECT_EQ(platform::InOutMessage(row.code), row.message) << row.number;
+    }
 }
 
 TEST_F(TextFileTest, SecondOpenWhileTheFirstIsHeldSucceeds)

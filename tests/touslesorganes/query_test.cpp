@@ -1,7 +1,9 @@
 // The dialogue, the listing and the whole query, with the standard files bound to files.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
 #include "support/expected_dialogue.h"
+#include "support/inouterror.h"
 #include "support/scratch.h"
 #include "touslesorganes/dialogue.h"
 #include "touslesorganes/listing.h"
@@ -14,6 +16,7 @@
 
 namespace {
 
+using namespace platform::iocode;
 using namespace testsupport;
 using touslesorganes::choix;
 
@@ -81,13 +84,7 @@ TEST(PoserQuestions, WordRaisesAfterTheLineIsConsumedAndWithoutEcho)
 {
     ScratchDirectory scratch;
     StandardFiles files(scratch, "2\r\nbras\r\n1\r\n");
-    try {
-        touslesorganes::PoserQuestions();
-        FAIL();
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 106);
-        EXPECT_EQ(error.Message(), "Saisie numérique incorrecte");
-    }
+    EXPECT_EQ(ExpectInOutError(kInvalidNumber, [] { touslesorganes::PoserQuestions(); }), "Saisie numérique incorrecte");
     // The next read takes the line after the word.
     EXPECT_EQ(platform::Input().ReadInteger(), 1);
     EXPECT_EQ(files.Output(), kQuestion1 + "la partie consideree est la :   2\r\n" + kQuestion2);
@@ -97,13 +94,8 @@ TEST(PoserQuestions, EndOfInputEndsTheDialogueWithCode100)
 {
     ScratchDirectory scratch;
     StandardFiles files(scratch, "1\r\n");
-    try {
-        touslesorganes::PoserQuestions();
-        FAIL();
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 100);
-        EXPECT_EQ(error.Message(), "Lecture au-delà de la fin de fichier");
-    }
+    EXPECT_EQ(ExpectInOutError(kReadPastEnd, [] { touslesorganes::PoserQuestions(); }),
+              "Lecture au-delà de la fin de fichier");
 }
 
 TEST(ListerEtudes, FilterAndLines)
@@ -160,7 +152,7 @@ TEST(InterrogerReference, CyclesUntilTheInputEnds)
     ScratchDirectory scratch;
     scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1) + Entry(3, 2, 0, "Le coeur", 0));
     const auto [code, output] = RunQuery(scratch, "0\r\n2\r\n0\r\n2\r\n\r\n\r\nx\r\n3\r\n0\r\n0\r\n0\r\n");
-    EXPECT_EQ(code, 100);
+    EXPECT_EQ(code, kReadPastEnd);
     EXPECT_EQ(output, Dialogue(0, 2, 0) + "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
                           + "corps\r\ninterference et liaison\r\nsysteme circulatoire\r\nLe coeur\r\ninterference et liaison\r\n"
                           + kClosing + Dialogue(3, 0, 0) + "corps\r\ninterference et liaison\r\nsysteme circulatoire\r\nLe coeur\r\ninterference et liaison\r\n"
@@ -172,17 +164,17 @@ TEST(InterrogerReference, EmptyReferenceClosesEachPassAtOnce)
     ScratchDirectory scratch;
     scratch.WriteReference("");
     const auto [code, output] = RunQuery(scratch, "0\r\n2\r\n0\r\n2\r\n");
-    EXPECT_EQ(code, 100);
+    EXPECT_EQ(code, kReadPastEnd);
     EXPECT_EQ(output, Dialogue(0, 2, 0) + kClosing + kQuestion1);
 }
 
 TEST(InterrogerReference, FailuresBeforeTheFirstQuestionShowNothing)
 {
     ScratchDirectory scratch;
-    EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(2, std::string()));
+    EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(kFileNotFound, std::string()));
     // An unreadable entry anywhere fails the validation pass, matching or not.
     scratch.WriteReference(Entry(1, 1, 1, "a", 1) + "x\r\n");
-    EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(106, std::string()));
+    EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(kInvalidNumber, std::string()));
 }
 
 TEST(InterrogerReference, NewQueryAfterAFailureOpensTheFileAgain)
@@ -190,9 +182,9 @@ TEST(InterrogerReference, NewQueryAfterAFailureOpensTheFileAgain)
     ScratchDirectory scratch;
     scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1));
     // The first query fails on a word with the file open; the second opens it again.
-    EXPECT_EQ(RunQuery(scratch, "mot\r\n").first, 106);
+    EXPECT_EQ(RunQuery(scratch, "mot\r\n").first, kInvalidNumber);
     const auto [code, output] = RunQuery(scratch, "1\r\n1\r\n1\r\n1\r\nok\r\n");
-    EXPECT_EQ(code, 100);
+    EXPECT_EQ(code, kReadPastEnd);
     EXPECT_NE(output.find("Le cerveau\r\n"), std::string::npos);
 }
 

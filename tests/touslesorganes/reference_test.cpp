@@ -1,7 +1,9 @@
 // What a reference file yields under the reading rules: entries read as the validation pass
 // reads them, and the failures that stop it.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/statements.h"
+#include "support/inouterror.h"
 #include "support/scratch.h"
 #include "touslesorganes/reference.h"
 
@@ -13,7 +15,9 @@
 
 namespace {
 
+using namespace platform::iocode;
 using testsupport::Entry;
+using testsupport::ExpectInOutError;
 using testsupport::ScratchDirectory;
 using touslesorganes::etudie;
 
@@ -173,7 +177,7 @@ TEST(LireEtudie, BlankIntegerLineShiftsTheEntryUntilATextIsReadAsANumber)
     // An empty line in place of `systeme`: it takes etude's 1, then the label's line is read as
     // `etude`.
     const Reading r = ReadReference("3\r\n\r\n1\r\nLe coeur\r\n");
-    EXPECT_EQ(r.errorCode, 106);
+    EXPECT_EQ(r.errorCode, kInvalidNumber);
     EXPECT_EQ(r.lastEntry.partie, 3);
     EXPECT_EQ(r.lastEntry.systeme, 1);
     EXPECT_TRUE(r.entries.empty());
@@ -184,7 +188,7 @@ TEST(LireEtudie, FailingLineKeepsEarlierFieldsNewAndLaterFieldsOld)
     std::string second = Entry(2, 6, 0, "deuxieme", 0, 8);
     second.replace(second.find("\r\n0\r\n8\r\n"), 8, "\r\nzero\r\n8\r\n");
     const Reading r = ReadReference(Entry(1, 1, 1, "premier", 1, 7) + second + Entry(4, 4, 1, "jamais", 1));
-    EXPECT_EQ(r.errorCode, 106);
+    EXPECT_EQ(r.errorCode, kInvalidNumber);
     ASSERT_EQ(r.entries.size(), 1u);
     EXPECT_EQ(r.lastEntry.partie, 2);
     EXPECT_EQ(r.lastEntry.libelle, "deuxieme");
@@ -194,7 +198,7 @@ TEST(LireEtudie, FailingLineKeepsEarlierFieldsNewAndLaterFieldsOld)
 
 TEST(LireEtudie, ByteOrderMarkMakesTheFirstLineInvalid)
 {
-    EXPECT_EQ(ReadReference("\xEF\xBB\xBF" + Entry(1, 1, 1, "a", 1)).errorCode, 106);
+    EXPECT_EQ(ReadReference("\xEF\xBB\xBF" + Entry(1, 1, 1, "a", 1)).errorCode, kInvalidNumber);
 }
 
 TEST(LireEtudie, ThousandByteTextIsReadWhole)
@@ -209,13 +213,7 @@ TEST(OuvrirReference, MissingFileGivesCodeTwoAndLeavesTheVariableClosed)
 {
     ScratchDirectory scratch;
     platform::TextFile fichier;
-    try {
-        touslesorganes::OuvrirReference(fichier);
-        FAIL();
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 2);
-        EXPECT_EQ(error.Message(), "Fichier introuvable");
-    }
+    EXPECT_EQ(ExpectInOutError(kFileNotFound, [&] { touslesorganes::OuvrirReference(fichier); }), "Fichier introuvable");
     EXPECT_FALSE(fichier.IsOpenForReading());
 }
 
@@ -224,12 +222,7 @@ TEST(OuvrirReference, DirectoryGivesCodeFive)
     ScratchDirectory scratch;
     std::filesystem::create_directory(scratch.Path() / "vorla.ref");
     platform::TextFile fichier;
-    try {
-        touslesorganes::OuvrirReference(fichier);
-        FAIL();
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 5);
-    }
+    ExpectInOutError(kAccessDenied, [&] { touslesorganes::OuvrirReference(fichier); });
 }
 
 TEST(RembobinerReference, RereadsTheFileFromDisk)
@@ -250,12 +243,7 @@ TEST(RembobinerReference, RereadsTheFileFromDisk)
     EXPECT_EQ(e.libelle, "apres");
 
     std::filesystem::remove(scratch.Path() / "vorla.ref");
-    try {
-        touslesorganes::RembobinerReference(fichier);
-        FAIL();
-    } catch (const platform::EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), 2);
-    }
+    ExpectInOutError(kFileNotFound, [&] { touslesorganes::RembobinerReference(fichier); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The reference file's sharing modes, seen from another process, and the open failures'
 // Windows error numbers.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/textfile.h"
 #include "support/scratch.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using namespace platform::iocode;
 using testsupport::Entry;
 using testsupport::ScratchDirectory;
 
@@ -45,8 +47,8 @@ TEST(SharingModes, HeldReferenceKeepsOtherWritersAndDeletersOut)
 
     platform::TextFile fichier;
     touslesorganes::OuvrirReference(fichier);
-    EXPECT_EQ(RunProbe("write", reference), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(RunProbe("delete", reference), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(RunProbe("write", reference), kSharingViolation);
+    EXPECT_EQ(RunProbe("delete", reference), kSharingViolation);
     EXPECT_EQ(RunProbe("read", reference), 0);
     // Nor can it be replaced under us, as an editor saving a new copy would try.
     testsupport::WriteAll(scratch.Path() / "nouveau", Entry(2, 2, 0, "apres", 0));
@@ -89,12 +91,12 @@ TEST_P(OpenFailures, GiveTheWindowsErrorNumberAndLeaveTheVariableClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpenFailures, testing::Values(
-    OpenFailure{"vorla.ref", ERROR_FILE_NOT_FOUND},
+    OpenFailure{"vorla.ref", kFileNotFound},
     // Unlike POSIX, Windows tells a missing folder from a missing file.
-    OpenFailure{"absent\\vorla.ref", ERROR_PATH_NOT_FOUND},
-    OpenFailure{"absent/vorla.ref", ERROR_PATH_NOT_FOUND},
-    OpenFailure{"fichier\\vorla.ref", ERROR_PATH_NOT_FOUND},
-    OpenFailure{"dossier", ERROR_ACCESS_DENIED}),
+    OpenFailure{"absent\\vorla.ref", kPathNotFound},
+    OpenFailure{"absent/vorla.ref", kPathNotFound},
+    OpenFailure{"fichier\\vorla.ref", kPathNotFound},
+    OpenFailure{"dossier", kAccessDenied}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

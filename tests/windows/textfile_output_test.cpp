@@ -1,5 +1,6 @@
 // The text files over Win32 handles: pipes, the console and failing handles, where the
 // shared tests use POSIX pipes, a pseudo-terminal and /dev/full.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/os.h"
 #include "platform/textfile.h"
@@ -12,6 +13,7 @@
 
 namespace {
 
+using namespace platform::iocode;
 using platform::TextFile;
 using platform::os::FileHandle;
 
@@ -111,14 +113,14 @@ TEST(TextFileOutputWin32, FailedWritesGiveTheWindowsErrorNumber)
     TextFile out;
     out.BindHandle(AsFileHandle(pipe.WriteEnd()));
     out.WriteText(std::string(200, 'x'));
-    EXPECT_EQ(TakeCode(), ERROR_NO_DATA);  // 232: the pipe is being closed
+    EXPECT_EQ(TakeCode(), kPipeClosing);
 
     // A handle open for reading only refuses writes.
     TextFile readOnly;
     Pipe other;
     readOnly.BindHandle(AsFileHandle(other.ReadEnd()));
     readOnly.WriteText(std::string(200, 'x'));
-    EXPECT_EQ(TakeCode(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(TakeCode(), kAccessDenied);
 }
 
 TEST(TextFileOutputWin32, ClosedHandleThenLineEndGives103)
@@ -129,9 +131,9 @@ TEST(TextFileOutputWin32, ClosedHandleThenLineEndGives103)
     TextFile out;
     out.BindHandle(AsFileHandle(gone));
     out.WriteText("x");
-    EXPECT_EQ(TakeCode(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(TakeCode(), kInvalidHandle);
     out.WriteLineEnd();
-    EXPECT_EQ(TakeCode(), 103);
+    EXPECT_EQ(TakeCode(), kNotOpen);
 }
 
 // Error 109 on a read is the end of data, not a failure.
@@ -160,7 +162,7 @@ TEST(StandardHandlesWin32, MissingHandleIsNoHandle)
         TextFile in;
         in.BindHandle(platform::os::StandardInputHandle());
         in.ReadCharacter();
-        EXPECT_EQ(TakeCode(), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(TakeCode(), kInvalidHandle);
     }
     ::SetStdHandle(STD_INPUT_HANDLE, saved);
 }
