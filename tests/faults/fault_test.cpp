@@ -2,9 +2,9 @@
 // or between two cycles, a line far larger than any buffer, memory running out, and a
 // reader of standard output that goes away. Each case checks the code and message, and
 // that the output already written is intact.
-#include "dialogue_process.h"
 #include "support/expected_dialogue.h"
 #include "support/process.h"
+#include "support/sanitizer.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +16,16 @@
 namespace {
 
 namespace fs = std::filesystem;
-using faults::DialogueProcess;
-using faults::Ending;
 using testsupport::Entry;
+using testsupport::kUnderAddressSanitizer;
+using testsupport::Process;
 using testsupport::ProcessOptions;
 using testsupport::ProcessResult;
 using testsupport::RunProcess;
 using testsupport::ScratchDirectory;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
+// How long a driver talked to step by step may take to finish once its input is closed.
+constexpr std::chrono::seconds kFinishDeadline{60};
 
 constexpr const char* kAll = "0\r\n2\r\n0\r\n2\r\n";
 // The pause takes one character and the rest of its line: a bare Enter would take the next
@@ -54,9 +45,13 @@ const std::string kSecondShown = "corps\r\ninterference et liaison\r\nsysteme ci
                                  "interference et liaison\r\n";
 const std::string kFirstQuestion = testsupport::kQuestion1;
 
-DialogueProcess StartDriver(const ScratchDirectory& scratch)
+// The driver with its three standard files on pipes, for a test that acts between two cycles.
+Process StartDriver(const ScratchDirectory& scratch)
 {
-    return DialogueProcess({VORLA2_QUERY}, scratch.Path());
+    ProcessOptions options;
+    options.command = {VORLA2_QUERY};
+    options.directory = scratch.Path();
+    return Process(options);
 }
 
 TEST(ReferenceFaults, CannotBeOpened)
@@ -159,17 +154,17 @@ TEST(ReferenceFaults, ChangedBetweenTwoCycles)
             continue;
         ScratchDirectory scratch;
         scratch.WriteReference(kFirst);
-        DialogueProcess driver = StartDriver(scratch);
+        Process driver = StartDriver(scratch);
         driver.Write(kAll);
         driver.Write(kPause);  // after the one entry
         // The next cycle's first question, longer than the 128-byte buffer, pushes the end of
         // the listing out; the rewind waits for that cycle's answers.
-        ASSERT_TRUE(driver.WaitForOutput(kNothingMore)) << driver.OutputSoFar();
+        ASSERT_TRUE(driver.WaitForOutput(kNothingMore)) << driver.Output();
         c.change(scratch.Path() / "vorla.ref", driver.Pid());
         driver.Write(kAll);
         for (int i = 0; i < c.pauses; ++i)
             driver.Write(kPause);
-        const Ending end = driver.Finish();
+        const ProcessResult end = driver.Finish(kFinishDeadline);
         EXPECT_FALSE(end.timedOut);
         EXPECT_EQ(end.signal, 0);
         EXPECT_EQ(end.exitCode, 3);
@@ -184,15 +179,15 @@ TEST(OutputFaults, ReaderGoneAfterTheFirstCycle)
     // and the process still ends by itself.
     ScratchDirectory scratch;
     scratch.WriteReference(kFirst + kSecond);
-    DialogueProcess driver = StartDriver(scratch);
+    Process driver = StartDriver(scratch);
     driver.Write(kAll);
     driver.Write(std::string(kPause) + kPause);
     const std::string firstCycle = kQuestionsForAll + kFirstShown + kSecondShown + kNothingMore;
-    ASSERT_TRUE(driver.WaitForOutput(firstCycle)) << driver.OutputSoFar();
-    EXPECT_EQ(driver.OutputSoFar().substr(0, firstCycle.size()), firstCycle);
+    ASSERT_TRUE(driver.WaitForOutput(firstCycle)) << driver.Output();
+    EXPECT_EQ(driver.Output().substr(0, firstCycle.size()), firstCycle);
     driver.StopReadingOutput();
     driver.Write(kAll);
-    const Ending end = driver.Finish();
+    const ProcessResult end = driver.Finish(kFinishDeadline);
     EXPECT_FALSE(end.timedOut);
     EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.exitCode, 3);
@@ -205,11 +200,11 @@ TEST(InputFaults, PipeClosedWhileAQuestionWaits)
     // last answer it gave.
     ScratchDirectory scratch;
     scratch.WriteReference(kFirst);
-    DialogueProcess driver = StartDriver(scratch);
+    Process driver = StartDriver(scratch);
     driver.Write("0\r\n");
-    ASSERT_TRUE(driver.WaitForOutput("la partie consideree est la :   0\r\n")) << driver.OutputSoFar();
+    ASSERT_TRUE(driver.WaitForOutput("la partie consideree est la :   0\r\n")) << driver.Output();
     driver.Write("2");
-    const Ending end = driver.Finish();
+    const ProcessResult end = driver.Finish(kFinishDeadline);
     EXPECT_FALSE(end.timedOut);
     EXPECT_EQ(end.exitCode, 3);
     // The unended "2" is still an answer; the input ends at the third question.
@@ -237,10 +232,10 @@ TEST(ResourceFaults, HundredMegabyteLineIsReadWhole)
 {
     ScratchDirectory scratch;
     WriteHugeReference(scratch.Path() / "vorla.ref");
-    DialogueProcess driver = StartDriver(scratch);
+    Process driver = StartDriver(scratch);
     driver.Write(kAll);
     driver.Write(kPause);
-    const Ending end = driver.Finish(std::chrono::seconds(120));
+    const ProcessResult end = driver.Finish(std::chrono::seconds(120));
     EXPECT_FALSE(end.timedOut);
     EXPECT_EQ(end.exitCode, 3);
     EXPECT_EQ(end.errors, kEndOfInput);

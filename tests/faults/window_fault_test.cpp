@@ -1,6 +1,9 @@
 // The real program under a virtual X server: a click whose query runs out of memory shows its
 // box like any other failure, and the window is usable afterwards.
-#include "xsession.h"
+#include "support/expected_dialogue.h"
+#include "support/sanitizer.h"
+#include "support/scratch.h"
+#include "support/xsession.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +18,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using xsession::Directory;
-using xsession::Program;
-using xsession::Session;
+using testsupport::kUnderAddressSanitizer;
+using testsupport::Program;
+using testsupport::ScratchDirectory;
+using testsupport::Session;
 
 const std::string kTitle = "vorla2";  // the box's title, by the title rule
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 void PressSpace(const Session& session, const std::string& form)
 {
@@ -54,7 +52,7 @@ TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
     if (kUnderAddressSanitizer)
         GTEST_SKIP() << "an address-space limit cannot hold a sanitized process";
     Session session;
-    Directory directory;
+    ScratchDirectory directory;
     const fs::path reference = directory.Path() / "vorla.ref";
     {
         // One entry whose label is a 100 MB line, written in pieces.
@@ -101,17 +99,12 @@ TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
         std::ofstream out(reference, std::ios::binary | std::ios::trunc);
         out << "1\r\n1\r\n1\r\nLe cerveau\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
     }
-    program.Type("0\n2\n0\n2\nx\n");
+    program.Write("0\n2\n0\n2\nx\n");
     PressSpace(session, form);
-    const std::string question1 = "Quelle partie du corps voulez-vous considerer ?\r\n"
-                                  "parties : 1 tete\r\n"
-                                  "          2 bras\r\n"
-                                  "          3 corps\r\n"
-                                  "          4 jambes\r\n"
-                                  "          0 tout le corps\r\n";
+    const std::string& question1 = testsupport::kQuestion1;
     const std::string listing = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
-                                "Je ne connais rien d'autres\r\n";
-    ASSERT_TRUE(program.WaitForOutput(listing + question1)) << program.Output();
+                                + testsupport::kClosing;
+    ASSERT_TRUE(program.WaitForOutputEnding(listing + question1)) << program.Output();
     EXPECT_TRUE(program.Output().starts_with(question1 + "la partie consideree est la :   0\r\n"));
     // The query now waits for the next answer; the program is ended with the test.
 }

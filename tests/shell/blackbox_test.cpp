@@ -1,11 +1,10 @@
 // The real program under a virtual X server with a window manager: a window at its place, real
 // clicks and keys, the console on a pipe or a terminal, the box, the end and the exit code.
-#include "xsession.h"
 #include "support/expected_dialogue.h"
+#include "support/scratch.h"
+#include "support/xsession.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -15,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testsupport;
-using xsession::Directory;
-using xsession::Program;
-using xsession::Session;
+using testsupport::Program;
+using testsupport::ScratchDirectory;
+using testsupport::Session;
 
 const fs::path kProgram = VORLA2_PROGRAM;
 const fs::path kFixtures = VORLA2_FIXTURES;
@@ -100,7 +99,7 @@ struct Running {
     {
         form = session.WaitForWindow("Form1");
         // As a user would, wait until the window has its final size and the input focus.
-        ready = !form.empty() && xsession::WaitFor([&] { return Fitted(session, form) && FocusedWindow(session) == form; });
+        ready = !form.empty() && testsupport::WaitFor([&] { return Fitted(session, form) && FocusedWindow(session) == form; });
     }
 
     int Prepare(const std::string& fixture)
@@ -110,7 +109,7 @@ struct Running {
         return 0;
     }
 
-    Directory directory;
+    ScratchDirectory directory;
     Program program;
     std::string form;
     bool ready = false;
@@ -139,7 +138,7 @@ TEST(Window, OpensWithItsFrameAtThePlaceAndSizeAndWritesNothing)
     // The frame is known once the window is mapped; the client is fitted into it right after.
     Geometry client;
     std::vector<int> frame;
-    const bool fitted = xsession::WaitFor([&] {
+    const bool fitted = testsupport::WaitFor([&] {
         client = ClientGeometry(session, run.form);
         frame = FrameExtents(session, run.form);
         return frame.size() == 4 && client.width + frame[0] + frame[1] == 696
@@ -153,7 +152,7 @@ TEST(Window, OpensWithItsFrameAtThePlaceAndSizeAndWritesNothing)
     SaveScreenshot(session, "window");
 
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
-    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Finish().exitCode, 0);
     EXPECT_EQ(run.program.Output(), "");
 }
 
@@ -163,7 +162,7 @@ TEST(Window, AMouseClickRunsTheQueryWithAnswersFromAPipe)
     Running run(session, "vorla.ref", Program::Console::Pipes);
     ASSERT_TRUE(run.ready);
     // Redirected input is taken byte for byte: each line ends with CR LF.
-    run.program.Type("1\r\n1\r\n1\r\n1\r\n\r\n");
+    run.program.Write("1\r\n1\r\n1\r\n1\r\n\r\n");
     run.program.CloseInput();
     ClickButton(session, run.form);
 
@@ -175,7 +174,7 @@ TEST(Window, AMouseClickRunsTheQueryWithAnswersFromAPipe)
     EXPECT_EQ(ActiveWindow(session), run.form);
 
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
-    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Finish().exitCode, 0);
     // On a pipe the last piece is written out by the exit sequence.
     EXPECT_EQ(run.program.Output(), Dialogue(1, 1, 1) + kCerveau + kClosing + kQuestion1);
 }
@@ -186,21 +185,21 @@ TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
     Running run(session, "vorla.ref", Program::Console::Terminal);
     ASSERT_TRUE(run.ready);
     PressKey(session, run.form, "space");
-    ASSERT_TRUE(run.program.WaitForOutput(kQuestion1));
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1));
     // On a terminal Enter arrives as LF; each line shows as soon as it ends.
-    run.program.Type("0\n");
-    ASSERT_TRUE(run.program.WaitForOutput("L'etude effectuee porte-t-elle sur\r\n" + kKinds));
-    run.program.Type("2\n0\n2\n");
-    ASSERT_TRUE(run.program.WaitForOutput(kCerveau));
+    run.program.Write("0\n");
+    ASSERT_TRUE(run.program.WaitForOutputEnding("L'etude effectuee porte-t-elle sur\r\n" + kKinds));
+    run.program.Write("2\n0\n2\n");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kCerveau));
     // A pause on an empty line takes a second Enter: the character read is the line end's CR.
-    run.program.Type("\n\n");
-    ASSERT_TRUE(run.program.WaitForOutput(kBiceps)) << run.program.Output();
-    run.program.Type("x\n");
-    ASSERT_TRUE(run.program.WaitForOutput(kClosing + kQuestion1));
+    run.program.Write("\n\n");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kBiceps)) << run.program.Output();
+    run.program.Write("x\n");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kClosing + kQuestion1));
     EXPECT_EQ(run.program.Output(), Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
     EXPECT_EQ(session.FindWindow(kTitle), "");
 
-    run.program.Type("deux\n");
+    run.program.Write("deux\n");
     const std::string box = session.WaitForWindow(kTitle);
     ASSERT_FALSE(box.empty());
     SaveScreenshot(session, "box-word");
@@ -209,7 +208,7 @@ TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
 
     // The window is usable again: Alt+F4 closes it and ends the program.
     PressKey(session, run.form, "alt+F4");
-    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Finish().exitCode, 0);
     EXPECT_EQ(run.program.Output(), Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
 }
 
@@ -229,7 +228,7 @@ TEST_P(EnterKeys, StartTheQueryAgainAfterEachBox)
         DismissBox(session, box);
     }
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
-    EXPECT_EQ(run.program.Wait(), 0);
+    EXPECT_EQ(run.program.Finish().exitCode, 0);
     EXPECT_EQ(run.program.Output(), "");
 }
 
@@ -249,28 +248,17 @@ class StartupFailure : public testing::TestWithParam<StartupCase> {};
 
 TEST_P(StartupFailure, IsReportedOnStandardOutputWithExitCode1)
 {
-    Directory directory;
-    // No server is needed for these; the tool runner only passes the environment on.
-    xsession::Child child;
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.push_back(entry);
-    }
-    for (const std::string& e : GetParam().environment)
-        environment.push_back(e);
-    child.Start({kProgram.string()}, environment, directory.Path(), -1, out[1]);
-    ::close(out[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(out[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<std::size_t>(count));
-    ::close(out[0]);
-    EXPECT_EQ(child.Wait(), 1);
+    // No server is needed for these: the program is started without one.
+    ScratchDirectory directory;
+    testsupport::ProcessOptions options;
+    options.command = {kProgram.string()};
+    options.directory = directory.Path();
+    options.input = testsupport::ProcessOptions::Input::Null;
+    options.unset = {"DISPLAY", "QT_QPA_PLATFORM"};
+    options.environment = GetParam().environment;
+    const testsupport::ProcessResult result = testsupport::RunProcess(options);
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string& output = result.output;
 
     // "Exception <class> dans le module <module> à <eight hex digits>." LF, the message, CR LF.
     const std::string head = "Exception " + GetParam().classAndModule + " à ";

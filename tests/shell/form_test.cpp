@@ -4,6 +4,7 @@
 #include "shell/messagewrapper.h"
 #include "shell/TApplication.h"
 #include "support/expected_dialogue.h"
+#include "support/scratch.h"
 #include "touslesorganes/TForm1.h"
 
 #include <gtest/gtest.h>
@@ -14,72 +15,28 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace testsupport;
 using touslesorganes::TForm1;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A directory of its own, current for the test, with the standard files bound to files in it.
 class Scratch {
 public:
-    explicit Scratch(const std::string& input)
-    {
-        char pattern[] = "/tmp/vorla2-shell-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-        m_previous = fs::current_path();
-        fs::current_path(m_path);
-        WriteFile(m_path / "input", input);
-        m_input = ::open((m_path / "input").c_str(), O_RDONLY | O_CLOEXEC);
-        m_output = ::open((m_path / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        platform::BindStandardFiles(m_input, m_output);
-    }
-    ~Scratch()
-    {
-        platform::CloseStandardFiles();
-        platform::BindStandardFiles();
-        ::close(m_input);
-        ::close(m_output);
-        fs::current_path(m_previous);
-        fs::remove_all(m_path);
-    }
+    explicit Scratch(const std::string& input) : m_files(m_directory, input) {}
 
-    void CopyReference(const char* fixture) const { fs::copy_file(fixture, m_path / "vorla.ref"); }
-
+    void CopyReference(const char* fixture) const { m_directory.WriteReference(ReadAll(fixture)); }
     // Everything written to standard output, once the exit sequence has closed it.
-    std::string Output() const
-    {
-        platform::CloseStandardFiles();
-        return ReadFile(m_path / "output");
-    }
+    std::string Output() { return m_files.Output(); }
 
 private:
-    fs::path m_path;
-    fs::path m_previous;
-    int m_input = -1;
-    int m_output = -1;
+    ScratchDirectory m_directory;
+    StandardFiles m_files;
 };
 
 struct SeenBox {
