@@ -15,7 +15,7 @@
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
-query=$build/tests/vorla2-query
+query=$build/tools/vorla2-query
 genref=$build/bench/vorla2-genref
 measure=$build/bench/vorla2-measure
 entries_list=${ENTRIES:-10000 100000 1000000}

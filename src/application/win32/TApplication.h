@@ -1,0 +1,47 @@
+// The application object of the Win32 port: the title computed from the program file, the
+// message loop and the exception handler that shows a failure in the error box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace application {
+
+class TForm;
+
+// The title rule's lower-casing on this port: the name in the ANSI code page, as Windows
+// lower-cases it for the user's language, accented capitals included.
+std::string LowerCaseAfterFirst(std::string name);
+// The UTF-8 bytes of the platform's messages in the ANSI code page, for MessageBoxA.
+std::string ToAnsiCodePage(const std::string& utf8);
+
+class TApplication {
+public:
+    // Computes the title from the program file as Windows reports it for this process.
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    static TApplication* Instance();
+
+    const std::string& Title() const { return m_title; }
+
+    // Shows the main form and runs the message loop until the quit message; returns its exit
+    // code.
+    int Run(TForm& mainForm);
+
+    // The exception handler: ends any mouse capture and shows the failure being handled.
+    // Call it only inside a catch block.
+    void HandleException(HWND sender) noexcept;
+
+    // Shows a failure's message in the error box and returns when the user has dismissed it.
+    // No owner window, so the program's own windows are disabled around the box instead.
+    void ShowException(const std::string& message);
+
+private:
+    std::string m_title;
+};
+
+}  // namespace application

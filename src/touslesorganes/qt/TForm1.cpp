@@ -1,0 +1,32 @@
+#include "touslesorganes/qt/TForm1.h"
+
+#include "application/qt/messagewrapper.h"
+#include "touslesorganes/requete.h"
+#include "ui_Form1.h"
+
+#include <QPushButton>
+
+namespace touslesorganes {
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Ui::TFORM1 description;
+    description.setupUi(this);
+    Button1 = description.Button1;
+
+    // Characters 11 pixels high; the description's font format only knows points.
+    QFont described = font();
+    described.setPixelSize(11);
+    setFont(described);
+
+    // OnClick = Button1Click. Bound here rather than in the description: a failure of the
+    // click must be caught before it reaches Qt's signal dispatch, which cannot unwind it.
+    connect(Button1, &QPushButton::clicked, this, application::Wrapped(Button1, [this] { Button1Click(); }));
+}
+
+void TForm1::Button1Click()
+{
+    InterrogerReference();
+}
+
+}  // namespace touslesorganes

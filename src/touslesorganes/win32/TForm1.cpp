@@ -1,0 +1,18 @@
+#include "touslesorganes/win32/TForm1.h"
+
+#include "touslesorganes/requete.h"
+
+namespace touslesorganes {
+
+TForm1::TForm1(const application::FormDescription& description) : TForm(description, "Form1")
+{
+    // OnClick = Button1Click, as the description names it.
+    Button1 = AddButton(description, "Button1", "Button1Click", [this] { Button1Click(); });
+}
+
+void TForm1::Button1Click()
+{
+    InterrogerReference();
+}
+
+}  // namespace touslesorganes
