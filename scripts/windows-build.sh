@@ -4,14 +4,13 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
-build=${VORLA2_WINDOWS_BUILD:-build-win-cross}
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v cmake >/dev/null \
     || ! command -v ninja >/dev/null; then
     scripts/setup.sh windows
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DVORLA2_WINDOW=OFF -DVORLA2_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target vorla2
-echo "$build/src/win32/vorla2.exe"
+# The program alone: its tests need GoogleTest built for Windows first (scripts/windows-test.sh).
+cmake --preset windows-cross -DVORLA2_TESTS=OFF >/dev/null
+cmake --build --preset windows-cross -j "$(nproc)" --target vorla2
+echo "build-win-cross/src/shell/vorla2.exe"

@@ -8,20 +8,14 @@ cd "$top"
 scripts/setup.sh windows
 
 jobs=$(nproc)
-build=${VORLA2_WINDOWS_BUILD:-build-win-cross}
-host=build-win-host
 
 # The Linux driver, whose outputs the Windows one must match.
-cmake -S . -B "$host" -G Ninja -DVORLA2_WINDOW=OFF >/dev/null
-cmake --build "$host" -j "$jobs" --target vorla2-query
+cmake --preset driver >/dev/null
+cmake --build --preset driver -j "$jobs"
 
-tests/windows/build-googletest.sh "$top/$build/googletest" "$top/$build/gtest-prefix"
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DVORLA2_WINDOW=OFF -DVORLA2_TESTS=ON \
-    -DGTest_DIR="$top/$build/gtest-prefix/lib/cmake/GTest" \
-    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
-    -DVORLA2_HOST_QUERY="$top/$host/tests/vorla2-query" >/dev/null
-cmake --build "$build" -j "$jobs"
+tests/windows/build-googletest.sh "$top/build-win-cross/googletest" "$top/build-win-cross/gtest-prefix"
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross -j "$jobs"
 
 # A Wine of our own: a fresh prefix, no debug chatter, no crash dialog (under a display it
 # would wait for a click for ever), and a server that stays up between the test programs
@@ -41,4 +35,4 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 
 # A test that fails is run once more: right after heavy builds, Wine has been seen to fail a
 # program's start with no output at all; a real fault fails both times.
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --preset windows-cross -j "$jobs" --repeat until-pass:2
