@@ -8,8 +8,8 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh build run
-cmake -S . -B build -G Ninja -DVORLA2_WINDOW=ON >/dev/null
-cmake --build build >&2
+cmake --preset default >/dev/null
+cmake --build --preset default >&2
 
 program=$top/build/src/shell/vorla2
 directory=$(cd "${1:-$top/data}" && pwd)
@@ -80,14 +80,11 @@ exec 3<&0
 vorla2=$!
 exec 3<&-
 
-# The box's caption is the application title: the program file's name by the title rule.
-name=$(basename "$program")
-name=${name%%.*}
-rest=${name:1}
-title=${name:0:1}${rest,,}
-
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 form_shown() { kill -0 "$vorla2" 2>/dev/null && [[ -n $(find_window Form1) ]]; }
+# The error box: the program's one visible window besides Form1, whatever its caption.
+find_box() { xdotool search --onlyvisible --pid "$vorla2" 2>/dev/null | grep -vxF "$form" | head -n 1; }
+box_gone() { [[ -z $(find_box) ]]; }
 
 if ! poll 100 form_shown; then
     # A start-up failure has already been reported on this terminal.
@@ -102,14 +99,14 @@ xdotool mousemove --window "$form" 268 204 click 1
 
 # Waits for the end of the program, or for the box of the error that ended the query.
 while kill -0 "$vorla2" 2>/dev/null; do
-    box=$(find_window "$title")
+    box=$(find_box)
     if [[ -n $box ]]; then
         shot=$top/build/vorla2-error-$(date +%Y%m%d-%H%M%S).png
         import -window root "$shot"
         echo "run.sh: the query ended in an error; the box is in $shot" >&2
         # OK, then close the window as its close button would, so that the program ends normally.
         xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-        poll 50 sh -c "! xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1" || true
+        poll 50 box_gone || true
         if [[ -n $windowmanager ]]; then
             wmctrl -c Form1
         else
