@@ -11,7 +11,7 @@ int main()
 {
     platform::BindStandardFiles();
     try {
-        touslesorganes::InterrogerReference();
+        touslesorganes::QueryReference();
     } catch (...) {
         const platform::FailureReport failure = platform::DescribeCurrentFailure();
         std::fprintf(stderr, "%s %d %s\n", failure.className.c_str(), failure.code, failure.message.c_str());

@@ -15,9 +15,9 @@ using platform::Output;
 using platform::ReadIntegerLine;
 using platform::WriteLine;
 
-constexpr int kLargeurEcho = 3;
+constexpr int kEchoWidth = 3;
 
-constexpr std::string_view kMenuPartie[] = {
+constexpr std::string_view kPartMenu[] = {
     "Quelle partie du corps voulez-vous considerer ?",
     "parties : 1 tete",
     "          2 bras",
@@ -26,7 +26,7 @@ constexpr std::string_view kMenuPartie[] = {
     "          0 tout le corps",
 };
 
-constexpr std::string_view kMenuSysteme[] = {
+constexpr std::string_view kSystemMenu[] = {
     "Quel systeme du corps voulez-vous considerer ?",
     "systemes : 1 nerveux",
     "           2 circulatoire",
@@ -41,16 +41,16 @@ constexpr std::string_view kMenuSysteme[] = {
 };
 
 // Both kinds of study offer the same three choices.
-constexpr std::string_view kGenresEtude[] = {
+constexpr std::string_view kKindsOfStudy[] = {
     "une fonctionnalite              : 1",
     "une interference ou une liaison : 0",
     "une fonctionnalite ou une interference ou une liaison : 2",
 };
 
-void EcrireLignes(std::span<const std::string_view> lignes)
+void WriteLines(std::span<const std::string_view> lines)
 {
-    for (std::string_view ligne : lignes)
-        WriteLine(Output(), ligne);
+    for (std::string_view line : lines)
+        WriteLine(Output(), line);
 }
 
 }  // namespace
@@ -59,27 +59,27 @@ choix PoserQuestions()
 {
     choix reponses;
 
-    EcrireLignes(kMenuPartie);
+    WriteLines(kPartMenu);
     reponses.choixpartie = ReadIntegerLine(Input());
     if (reponses.choixpartie < 0 || reponses.choixpartie > 5)
         reponses.choixpartie = 4;
-    WriteLine(Output(), "la partie consideree est la : ", reponses.choixpartie, kLargeurEcho);
+    WriteLine(Output(), "la partie consideree est la : ", reponses.choixpartie, kEchoWidth);
 
     WriteLine(Output(), "L'etude effectuee porte-t-elle sur");
-    EcrireLignes(kGenresEtude);
+    WriteLines(kKindsOfStudy);
     reponses.choixetude = static_cast<std::uint16_t>(ReadIntegerLine(Input()));
     if (reponses.choixetude > 2)
         reponses.choixetude = 1;
-    WriteLine(Output(), "l'etude porte sur le : ", reponses.choixetude, kLargeurEcho);
+    WriteLine(Output(), "l'etude porte sur le : ", reponses.choixetude, kEchoWidth);
 
-    EcrireLignes(kMenuSysteme);
+    WriteLines(kSystemMenu);
     reponses.choixsysteme = ReadIntegerLine(Input());
     if (reponses.choixsysteme < 0 || reponses.choixsysteme > 9)
         reponses.choixsysteme = 9;
-    WriteLine(Output(), "le systeme considere est le : ", reponses.choixsysteme, kLargeurEcho);
+    WriteLine(Output(), "le systeme considere est le : ", reponses.choixsysteme, kEchoWidth);
 
     WriteLine(Output(), "L'etude organique effectuee porte-t-elle sur");
-    EcrireLignes(kGenresEtude);
+    WriteLines(kKindsOfStudy);
     reponses.choixorganique = static_cast<std::int16_t>(ReadIntegerLine(Input()));
     if (reponses.choixorganique < 0 || reponses.choixorganique > 2)
         reponses.choixorganique = 1;

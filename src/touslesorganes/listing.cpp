@@ -15,14 +15,14 @@ using platform::Output;
 using platform::WriteLine;
 
 // The text for a code, or nothing for a code outside its table.
-std::string_view TexteDe(std::span<const std::string_view> textes, std::int64_t code)
+std::string_view TextFor(std::span<const std::string_view> texts, std::int64_t code)
 {
-    return code >= 1 && code <= static_cast<std::int64_t>(textes.size()) ? textes[code - 1] : std::string_view{};
+    return code >= 1 && code <= static_cast<std::int64_t>(texts.size()) ? texts[code - 1] : std::string_view{};
 }
 
-constexpr std::string_view kParties[] = {"tete", "bras", "corps", "jambes"};
+constexpr std::string_view kPartNames[] = {"tete", "bras", "corps", "jambes"};
 
-constexpr std::string_view kSystemes[] = {
+constexpr std::string_view kSystemNames[] = {
     "systeme nerveux",
     "systeme circulatoire",
     "systeme respiratoire",
@@ -35,26 +35,26 @@ constexpr std::string_view kSystemes[] = {
 };
 
 // Kinds of study, codes 0 and 1: looked up as code + 1.
-constexpr std::string_view kGenresEtude[] = {"interference et liaison", "fonctionnalite"};
+constexpr std::string_view kKindsOfStudy[] = {"interference et liaison", "fonctionnalite"};
 
-void EcrireSiConnu(std::string_view texte)
+void WriteLineIfKnown(std::string_view text)
 {
-    if (!texte.empty())
-        WriteLine(Output(), texte);
+    if (!text.empty())
+        WriteLine(Output(), text);
 }
 
-void EcrireEtude(const etudie& entree)
+void WriteEntry(const etudie& entree)
 {
-    EcrireSiConnu(TexteDe(kParties, entree.partie));
-    EcrireSiConnu(TexteDe(kGenresEtude, std::int64_t{entree.etude} + 1));
-    EcrireSiConnu(TexteDe(kSystemes, entree.systeme));
+    WriteLineIfKnown(TextFor(kPartNames, entree.partie));
+    WriteLineIfKnown(TextFor(kKindsOfStudy, std::int64_t{entree.etude} + 1));
+    WriteLineIfKnown(TextFor(kSystemNames, entree.systeme));
     WriteLine(Output(), entree.libelle);
-    EcrireSiConnu(TexteDe(kGenresEtude, std::int64_t{entree.etudeorganique} + 1));
+    WriteLineIfKnown(TextFor(kKindsOfStudy, std::int64_t{entree.etudeorganique} + 1));
 }
 
 }  // namespace
 
-bool Correspond(const etudie& entree, const choix& reponses)
+bool Matches(const etudie& entree, const choix& reponses)
 {
     return (reponses.choixpartie == 0 || entree.partie == reponses.choixpartie)
         && (reponses.choixsysteme == 0 || entree.systeme == reponses.choixsysteme)
@@ -66,9 +66,9 @@ void ListerEtudes(platform::TextFile& fichier, etudie& entree, const choix& repo
 {
     while (!platform::EndOfFileChecked(fichier)) {
         LireEtudie(fichier, entree);
-        if (!Correspond(entree, reponses))
+        if (!Matches(entree, reponses))
             continue;
-        EcrireEtude(entree);
+        WriteEntry(entree);
         platform::ReadCharacterLine(platform::Input());  // the pause
     }
     WriteLine(Output(), "Je ne connais rien d'autres");

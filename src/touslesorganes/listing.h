@@ -11,6 +11,6 @@ namespace touslesorganes {
 void ListerEtudes(platform::TextFile& fichier, etudie& entree, const choix& reponses);
 
 // Whether the entry matches the answers.
-bool Correspond(const etudie& entree, const choix& reponses);
+bool Matches(const etudie& entree, const choix& reponses);
 
 }  // namespace touslesorganes

@@ -9,7 +9,7 @@ using platform::ReadTextLine;
 
 void OuvrirReference(platform::TextFile& fichier)
 {
-    fichier.Bind(kNomReference);
+    fichier.Bind(kReferenceName);
     platform::OpenForReadingChecked(fichier);
 }
 

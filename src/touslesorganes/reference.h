@@ -6,7 +6,7 @@
 
 namespace touslesorganes {
 
-inline constexpr const char* kNomReference = "vorla.ref";
+inline constexpr const char* kReferenceName = "vorla.ref";
 
 // Binds `fichier` to "vorla.ref" in the current directory and opens it for reading.
 void OuvrirReference(platform::TextFile& fichier);

@@ -7,7 +7,7 @@
 
 namespace touslesorganes {
 
-void InterrogerReference()
+void QueryReference()
 {
     // Local to the click: the entry's texts are released however the click ends. The file
     // variable's destructor closes nothing, so an opening abandoned by a failure stays open.

@@ -26,7 +26,7 @@ std::pair<int, std::string> RunQuery(const ScratchDirectory& scratch, const std:
     StandardFiles files(scratch, input);
     int code = -1;
     try {
-        touslesorganes::InterrogerReference();
+        touslesorganes::QueryReference();
     } catch (const platform::EInOutError& error) {
         code = error.ErrorCode();
     }
@@ -147,7 +147,7 @@ TEST(ListerEtudes, BareEnterAtAPauseNeedsASecondLine)
     fichier.Close();
 }
 
-TEST(InterrogerReference, CyclesUntilTheInputEnds)
+TEST(QueryReference, CyclesUntilTheInputEnds)
 {
     ScratchDirectory scratch;
     scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1) + Entry(3, 2, 0, "Le coeur", 0));
@@ -159,7 +159,7 @@ TEST(InterrogerReference, CyclesUntilTheInputEnds)
                           + kClosing + kQuestion1);
 }
 
-TEST(InterrogerReference, EmptyReferenceClosesEachPassAtOnce)
+TEST(QueryReference, EmptyReferenceClosesEachPassAtOnce)
 {
     ScratchDirectory scratch;
     scratch.WriteReference("");
@@ -168,7 +168,7 @@ TEST(InterrogerReference, EmptyReferenceClosesEachPassAtOnce)
     EXPECT_EQ(output, Dialogue(0, 2, 0) + kClosing + kQuestion1);
 }
 
-TEST(InterrogerReference, FailuresBeforeTheFirstQuestionShowNothing)
+TEST(QueryReference, FailuresBeforeTheFirstQuestionShowNothing)
 {
     ScratchDirectory scratch;
     EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(kFileNotFound, std::string()));
@@ -177,7 +177,7 @@ TEST(InterrogerReference, FailuresBeforeTheFirstQuestionShowNothing)
     EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(kInvalidNumber, std::string()));
 }
 
-TEST(InterrogerReference, NewQueryAfterAFailureOpensTheFileAgain)
+TEST(QueryReference, NewQueryAfterAFailureOpensTheFileAgain)
 {
     ScratchDirectory scratch;
     scratch.WriteReference(Entry(1, 1, 1, "Le cerveau", 1));

@@ -26,7 +26,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 void TForm1::Button1Click()
 {
-    InterrogerReference();
+    QueryReference();
 }
 
 }  // namespace touslesorganes

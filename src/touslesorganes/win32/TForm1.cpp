@@ -12,7 +12,7 @@ TForm1::TForm1(const application::FormDescription& description) : TForm(descript
 
 void TForm1::Button1Click()
 {
-    InterrogerReference();
+    QueryReference();
 }
 
 }  // namespace touslesorganes
