@@ -1,6 +1,6 @@
 // The rules both ports share, as tables run on each port's build: the title rule (with the
-// port's own lower-casing, on names it spells alike), the two period rules and the start-up
-// report's text.
+// port's own lower-casing: one table of names both spell alike, one of each port's accented
+// names), the two period rules and the start-up report's text.
 #include "application/rules.h"
 #include "application/startup.h"
 
@@ -47,6 +47,19 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleRule, testing::Values(
     TitleCase{"/x/.VORLA2", ""},                           // everything from the first period goes
     TitleCase{"C:\\x\\.exe", ""},
     TitleCase{"", ""}));
+
+#ifdef _WIN32
+// File names in the ANSI code page, Windows-1252 here, lower-cased by Windows.
+INSTANTIATE_TEST_SUITE_P(AnsiNames, TitleRule, testing::Values(
+    TitleCase{"C:\\x\\\xC9T\xC9.EXE", "\xC9t\xE9"}));     // "ÉTÉ.EXE" gives "Été"
+#else
+// File names in UTF-8, lower-cased by Qt for the user's language.
+INSTANTIATE_TEST_SUITE_P(Utf8Names, TitleRule, testing::Values(
+    TitleCase{"/x/ÉTUDE.EXE", "Étude"},                    // accented capitals too
+    TitleCase{"/x/DÉJÀ", "Déjà"},
+    TitleCase{"/x/ÀÉÎÕÜ", "Àéîõü"},
+    TitleCase{"/x/𝐀BC", "𝐀bc"}));                        // a first character outside 16 bits
+#endif
 
 struct PeriodCase {
     std::string message;

@@ -171,7 +171,9 @@ TEST(Window, AMouseClickRunsTheQueryWithAnswersFromAPipe)
     ASSERT_FALSE(box.empty());
     SaveScreenshot(session, "box-end-of-input");
     DismissBox(session, box);
-    EXPECT_EQ(ActiveWindow(session), run.form);
+    // The program makes the form active again once the box has gone.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ActiveWindow(session) == run.form; }))
+        << ActiveWindow(session);
 
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
     EXPECT_EQ(run.program.Finish().exitCode, 0);
@@ -204,7 +206,9 @@ TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
     ASSERT_FALSE(box.empty());
     SaveScreenshot(session, "box-word");
     DismissBox(session, box);
-    EXPECT_EQ(ActiveWindow(session), run.form);
+    // The program makes the form active again once the box has gone.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ActiveWindow(session) == run.form; }))
+        << ActiveWindow(session);
 
     // The window is usable again: Alt+F4 closes it and ends the program.
     PressKey(session, run.form, "alt+F4");

@@ -94,6 +94,9 @@ void Redirect(int from, int to)
 {
     using Input = ProcessOptions::Input;
     using Output = ProcessOptions::Output;
+    // As a shell starts it: a program that must survive a reader that has gone ignores SIGPIPE
+    // itself, and the tests see that it does.
+    ::signal(SIGPIPE, SIG_DFL);
     if (terminal >= 0) {
         // Its own session, with the terminal as its controlling terminal, as a shell gives it.
         ::setsid();

@@ -57,14 +57,24 @@ Session::Session(bool windowManager)
         manager.input = ProcessOptions::Input::Null;
         manager.output = ProcessOptions::Output::Null;
         m_windowManager = std::make_unique<Process>(manager);
-        // Ready once it has announced itself on the root window.
+        // openbox announces itself on the root window before it has finished starting, and a
+        // window mapped in between may never be managed: it is ready once it manages a probe.
         const bool announced = WaitFor([this] {
             return Tool({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id")
                 != std::string::npos;
         });
-        if (!announced)
+        if (!announced || !WaitFor([this] { return ManagesAWindow(); }))
             throw std::runtime_error("openbox did not start");
     }
+}
+
+bool Session::ManagesAWindow() const
+{
+    ProcessOptions options = Options({"/usr/bin/xev", "-name", "vorla2-probe"});
+    options.input = ProcessOptions::Input::Null;
+    options.output = ProcessOptions::Output::Null;
+    Process probe(options);
+    return WaitFor([this] { return !FindWindow("vorla2-probe").empty(); }, std::chrono::seconds(2));
 }
 
 ProcessOptions Session::Options(std::vector<std::string> command) const

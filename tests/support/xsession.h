@@ -29,6 +29,9 @@ public:
     bool WaitUntilGone(const std::string& name) const;
 
 private:
+    // Maps a probe window and waits a little for the window manager to take it.
+    bool ManagesAWindow() const;
+
     std::string m_display;
     // Declared after the display: started once it is known, ended before the server.
     std::unique_ptr<Process> m_server;

@@ -1,9 +1,7 @@
-// The Qt application object, in this process on the offscreen platform: the title rule with
-// Qt's lower-casing of UTF-8 names, the title of the running program, and the box that its
-// exception handler shows for any failure.
+// The Qt application object, in this process on the offscreen platform: the title of the
+// running program, and the box that its exception handler shows for any failure.
 #include "application/qt/TApplication.h"
 #include "application/qt/messagewrapper.h"
-#include "application/rules.h"
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "support/qt/boxwatcher.h"
@@ -20,27 +18,6 @@
 namespace {
 
 using testsupport::BoxWatcher;
-
-struct TitleCase {
-    const char* programPath;
-    const char* title;
-};
-
-void PrintTo(const TitleCase& c, std::ostream* out) { *out << '"' << c.programPath << '"'; }
-
-class TitleRuleOnQt : public testing::TestWithParam<TitleCase> {};
-
-TEST_P(TitleRuleOnQt, LowerCasesUtf8Names)
-{
-    EXPECT_EQ(application::ApplicationTitle(GetParam().programPath, application::LowerCaseAfterFirst),
-              GetParam().title);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, TitleRuleOnQt, testing::Values(
-    TitleCase{"/x/ÉTUDE.EXE", "Étude"},                    // accented capitals too
-    TitleCase{"/x/DÉJÀ", "Déjà"},
-    TitleCase{"/x/ÀÉÎÕÜ", "Àéîõü"},
-    TitleCase{"/x/𝐀BC", "𝐀bc"}));                        // a first character outside 16 bits
 
 TEST(TitleRule, TheApplicationsTitleComesFromTheRunningProgram)
 {

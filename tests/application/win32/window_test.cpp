@@ -1,19 +1,10 @@
-// The Win32 window machinery's rules that need no window: the title rule with Windows'
-// lower-casing of ANSI names, and the form description.
-#include "application/rules.h"
-#include "application/win32/TApplication.h"
+// The Win32 window machinery's rule that needs no window: the form description.
 #include "application/win32/formdescription.h"
 #include "platform/ioerror.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(TitleRuleOnWin32, AccentedCapitalsAreLowered)
-{
-    // Windows-1252: "ÉTÉ.EXE" gives "Été".
-    EXPECT_EQ(application::ApplicationTitle("C:\\x\\\xC9T\xC9.EXE", application::LowerCaseAfterFirst), "\xC9t\xE9");
-}
 
 TEST(FormDescription, Parsed)
 {
