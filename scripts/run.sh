@@ -82,8 +82,9 @@ exec 3<&-
 
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 form_shown() { kill -0 "$vorla2" 2>/dev/null && [[ -n $(find_window Form1) ]]; }
-# The error box: the program's one visible window besides Form1, whatever its caption.
-find_box() { xdotool search --onlyvisible --pid "$vorla2" 2>/dev/null | grep -vxF "$form" | head -n 1; }
+# The error box: the program's one visible window besides Form1, whatever its caption; none is
+# no failure of the script.
+find_box() { xdotool search --onlyvisible --pid "$vorla2" 2>/dev/null | grep -vxF "$form" | head -n 1 || true; }
 box_gone() { [[ -z $(find_box) ]]; }
 
 if ! poll 100 form_shown; then
