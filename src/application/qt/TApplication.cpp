@@ -58,7 +58,9 @@ int& ArgumentsForQt(char* programName)
 std::string ProgramFilePath()
 {
     const std::string path = platform::os::ProgramFilePath();
-    return path.empty() ? std::string(qtArguments[0]) : path;
+    if (!path.empty() || qtArguments[0] == nullptr)
+        return path;
+    return qtArguments[0];
 }
 
 void CancelMouseCapture()
