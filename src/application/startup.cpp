@@ -37,6 +37,7 @@ int ReportStartupFailure() noexcept
 int RunWithStartupGuard(const std::function<int()>& program)
 {
     platform::BindStandardFiles();
+    platform::UseUtf8Console();
     PrepareRaiseSites();
     int exitCode = 0;
     try {

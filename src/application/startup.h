@@ -21,7 +21,8 @@ void WriteStartupReport(const std::string& className, const RaiseSite& site, con
 int ReportStartupFailure() noexcept;
 
 // The program's life around `program`, which makes the application object and the main form
-// and runs the message loop: first the standard files are bound and raise sites recorded;
+// and runs the message loop: first the standard files are bound, a Windows console set to
+// UTF-8 until exit, and raise sites recorded;
 // a failure that escapes `program` is reported; last the exit sequence closes the standard
 // files. Returns the exit code.
 int RunWithStartupGuard(const std::function<int()>& program);

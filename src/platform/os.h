@@ -46,4 +46,16 @@ void PrepareProcess();
 // it cannot tell.
 std::string ProgramFilePath();
 
+// The console's input and output code pages. A Windows console decodes the bytes written to
+// it (and encodes the keys typed) in these pages, the OEM one (850 for French) by default.
+struct ConsoleCodePages {
+    unsigned input = 0;
+    unsigned output = 0;
+};
+// When standard output is a console, switches both its pages to UTF-8, gives the ones it had in
+// `previous` and returns true; otherwise (a file, a pipe, the NUL device, and always on POSIX)
+// changes nothing and returns false.
+bool SwitchConsoleToUtf8(ConsoleCodePages& previous);
+void RestoreConsoleCodePages(const ConsoleCodePages& pages);
+
 }  // namespace platform::os

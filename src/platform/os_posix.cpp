@@ -180,4 +180,9 @@ std::string ProgramFilePath()
     }
 }
 
+// A terminal takes the bytes as they are, in the locale's character set.
+bool SwitchConsoleToUtf8(ConsoleCodePages&) { return false; }
+
+void RestoreConsoleCodePages(const ConsoleCodePages&) {}
+
 }  // namespace platform::os

@@ -122,4 +122,21 @@ std::string ProgramFilePath()
     }
 }
 
+bool SwitchConsoleToUtf8(ConsoleCodePages& previous)
+{
+    DWORD mode = 0;
+    if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        return false;
+    previous = {::GetConsoleCP(), ::GetConsoleOutputCP()};
+    ::SetConsoleOutputCP(CP_UTF8);
+    ::SetConsoleCP(CP_UTF8);
+    return true;
+}
+
+void RestoreConsoleCodePages(const ConsoleCodePages& pages)
+{
+    ::SetConsoleCP(pages.input);
+    ::SetConsoleOutputCP(pages.output);
+}
+
 }  // namespace platform::os

@@ -2,6 +2,9 @@
 
 #include "platform/ioerror.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 
 TextFile& Input()
@@ -27,6 +30,33 @@ void BindStandardFiles(os::FileHandle input, os::FileHandle output)
     Input().BindHandle(input);
     Input().SetReadIntegerPastEndFails(true);
     Output().BindHandle(output);
+}
+
+namespace {
+
+bool consoleSwitched = false;
+os::ConsoleCodePages usersCodePages;
+
+// Whatever still waits for the console is decoded while UTF-8 holds: ours, and the C
+// run-time's streams.
+void GiveConsoleBack()
+{
+    CloseStandardFiles();
+    std::fflush(nullptr);
+    os::RestoreConsoleCodePages(usersCodePages);
+}
+
+}  // namespace
+
+void UseUtf8Console()
+{
+    if (consoleSwitched || !os::SwitchConsoleToUtf8(usersCodePages))
+        return;
+    consoleSwitched = true;
+    // The standard files are made first, so that they are destroyed only after this has run.
+    Input();
+    Output();
+    std::atexit(GiveConsoleBack);
 }
 
 void CloseStandardFiles()

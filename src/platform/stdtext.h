@@ -15,6 +15,12 @@ void BindStandardFiles();
 // Binds them to other handles (pipes, files), for tests that run the dialogue against them.
 void BindStandardFiles(os::FileHandle input, os::FileHandle output);
 
+// Start-up, when standard output is a console that decodes bytes in a code page (Windows):
+// the console decodes UTF-8 from now on, so the texts show as they are written; the bytes
+// written do not change. At exit, on every way out that runs the exit handlers, standard
+// output is written out first and then the console gets the user's code pages back.
+void UseUtf8Console();
+
 // Exit sequence: closes both, writing out what standard output still holds.
 // Nothing is reported any more at this point.
 void CloseStandardFiles();

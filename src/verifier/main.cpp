@@ -1,6 +1,8 @@
 // vorla2-verifier: checks a reference file for the people who write them.
 #include "verifier/verifier.h"
 
+#include "platform/stdtext.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -23,6 +25,8 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv)
 {
+    // Its messages carry accents: a Windows console must decode them as UTF-8.
+    platform::UseUtf8Console();
     std::string path = "vorla.ref";
     bool named = false;
     bool optionsEnded = false;
