@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Builds vorla2.exe, the Windows program, with mingw-w64: installs what is missing, then
-# cross-builds into build-win-cross/. Usage: scripts/windows-build.sh
+# Builds vorla2 for Windows with mingw-w64: installs what is missing, cross-builds vorla2.exe
+# and vorla2-verifier.exe into build-win-cross/, then makes the installer and the zip there
+# (CPack: NSIS and ZIP). Usage: scripts/windows-build.sh
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
+build=build-win-cross  # the windows-cross preset's
 
-if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v cmake >/dev/null \
-    || ! command -v ninja >/dev/null; then
-    scripts/setup.sh windows
-fi
+for tool in x86_64-w64-mingw32-g++-posix cmake ninja makensis rsvg-convert icotool; do
+    command -v "$tool" >/dev/null || { scripts/setup.sh windows; break; }
+done
 
-# The program alone: its tests need GoogleTest built for Windows first (scripts/windows-test.sh).
+# The programs alone: their tests need GoogleTest built for Windows first (scripts/windows-test.sh).
 cmake --preset windows-cross -DVORLA2_TESTS=OFF >/dev/null
-cmake --build --preset windows-cross -j "$(nproc)" --target vorla2
-echo "build-win-cross/src/shell/vorla2.exe"
+cmake --build --preset windows-cross -j "$(nproc)"
+cpack --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
+package=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+printf '%s\n' "$build/src/shell/vorla2.exe" "$build/src/verifier/vorla2-verifier.exe" \
+    "$build/$package.exe" "$build/$package.zip"
