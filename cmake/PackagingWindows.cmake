@@ -8,8 +8,16 @@ set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-win64
 # The folder under Program Files, the Start-menu folder and the installer's title.
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${CPACK_PACKAGE_NAME})
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
-# The programs without their debugging information, which no user needs.
+# The programs without their debugging information, which no user needs. Stripping stamps a
+# program's header with the time it runs, which would make the installer's programs differ from
+# the zip's: the stamp is fixed at packing time (to SOURCE_DATE_EPOCH when that is given).
 set(CPACK_STRIP_FILES ON)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackWindowsOptions.cmake @ONLY CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} 0)
+endif()
+]])
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackWindowsOptions.cmake)
 # Texts below go to NSIS as they are written here, backslashes included.
 set(CPACK_VERBATIM_VARIABLES ON)
 

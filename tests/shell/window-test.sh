@@ -4,31 +4,18 @@
 # its caption and dismissed with Return, Alt+F4 ends the program with 0; without a display
 # the start-up report and 1. Usage: window-test.sh VORLA2_EXE [EMULATOR...]
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine-session.sh"
 exe=$1
 shift
 emulator=("$@")
 [[ ${#emulator[@]} -eq 0 ]] && emulator=(wine)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+begin_session
 
-# until SECONDS_LEFT COMMAND...: polls COMMAND until it succeeds or the deadline passes.
-until_deadline() {
-    local deadline=$((SECONDS + $1))
-    shift
-    while ((SECONDS < deadline)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# A display of our own with a window manager, then a Wine prefix of our own, whose desktop takes
+# that display; so this test can run beside the others.
+start_display openbox || { fail "Xvfb did not start"; exit 1; }
+start_wine_prefix "$work/prefix"
 
 # No display: the start-up report on standard output and exit code 1, no window.
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "${emulator[@]}" "$exe" >"$work/nodisplay.out" 2>/dev/null)
@@ -41,20 +28,6 @@ else
     fail "start-up report: $(od -c "$work/nodisplay.out" | head -5)"
 fi
 
-# A display of our own, and a window manager on it.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 number <&"$displayfd" || { fail "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number
-openbox >/dev/null 2>&1 &
-pids+=($!)
-until_deadline 20 xdotool getactivewindow >/dev/null 2>&1 || until_deadline 5 xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1
-
-find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-window_shown() { [[ -n $(find_window "$1") ]]; }
-window_gone() { [[ -z $(find_window "$1") ]]; }
-
 # start NAME INPUT [REFERENCE]: runs vorla2 in a directory of its own, holding REFERENCE as
 # vorla.ref when given, with INPUT on standard input.
 start() {
@@ -62,7 +35,7 @@ start() {
     [[ $# -ge 3 ]] && printf '%b' "$3" >"$work/$1/vorla.ref"
     printf '%b' "$2" >"$work/$1.in"
     (cd "$work/$1" && "${emulator[@]}" "$exe" <"$work/$1.in" >"$work/$1.out" 2>/dev/null; echo $? >"$work/$1.status") &
-    pids+=($!)
+    session_pids+=($!)
     if ! until_deadline 30 window_shown Form1; then
         fail "$1: Form1 did not appear"
         return 1
