@@ -104,6 +104,24 @@ done
 wrestool -x -t14 "$folder/vorla2.exe" >"$work/icon.ico" 2>/dev/null
 sizes=$(icotool -l "$work/icon.ico" 2>/dev/null | sed -E 's/.*--width=([0-9]+).*/\1/' | tr '\n' ' ')
 [[ $sizes == '16 24 32 48 64 256 ' ]] && ok "icon sizes: $sizes" || fail "icon sizes: $sizes"
+# same_pixels A B: two 16-pixel images hold the same pixels. Each is a PNG file, or the 16-pixel
+# image of a window's _NET_WM_ICON as xprop prints it (a file ending in .xprop).
+argb() {
+    if [[ $1 == *.xprop ]]; then
+        python3 -c 'import sys; v = [int(x) for x in sys.stdin.read().split("=")[1].split(",")]
+i = 0
+while v[i] != 16: i += 2 + v[i] * v[i + 1]
+print(*v[i + 2:i + 2 + 256])' <"$1"
+    else
+        convert "$1" -depth 8 rgba:- | python3 -c 'import sys; d = sys.stdin.buffer.read()
+print(*[d[k + 3] << 24 | d[k] << 16 | d[k + 1] << 8 | d[k + 2] for k in range(0, len(d), 4)])'
+    fi
+}
+same_pixels() { [[ -n $(argb "$1") && $(argb "$1") == "$(argb "$2")" ]]; }
+icotool -x -w 16 -o "$work/icon-16.png" "$work/icon.ico" 2>/dev/null
+rsvg-convert -w 16 -h 16 -o "$work/drawing-16.png" "$here/../../src/shell/icons/vorla2.svg"
+same_pixels "$work/icon-16.png" "$work/drawing-16.png" && ok "the 16-pixel icon is the SVG drawing's, pixel for pixel" \
+    || fail "the 16-pixel icon differs from the SVG drawing"
 
 # 5. The installed program started where the shortcut starts it, clicked as a person clicks;
 # it lists the shipped reference with the answers 0, 2, 0, 2, its first entry held by one line
@@ -117,6 +135,10 @@ printf '0\r\n2\r\n0\r\n2\r\nx\r\n' >"$work/answers"
 session_pids+=($!)
 if until_deadline 30 window_shown Form1; then
     form=$(find_window Form1)
+    # The window bears the program's icon, as the window manager gets it.
+    xprop -id "$form" -notype 32c _NET_WM_ICON >"$work/window-icon.xprop" 2>/dev/null
+    same_pixels "$work/window-icon.xprop" "$work/icon-16.png" && ok "Form1 bears the program's icon" \
+        || fail "Form1's icon is not the program's"
     xdotool mousemove --window "$form" $((216 + 52)) $((168 + 36)) click 1
     if until_deadline 30 window_shown vorla2; then
         xdotool windowactivate --sync "$(find_window vorla2)" 2>/dev/null

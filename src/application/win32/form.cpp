@@ -29,6 +29,37 @@ HFONT CreateFormFont(const FormDescription& description, const std::string& name
                          DEFAULT_PITCH | FF_DONTCARE, description.Text(name + ".Font.Name").c_str());
 }
 
+// The program file's own icon at `size` pixels: its first icon group, the one Explorer shows
+// for it; Windows' default one for a program without an icon.
+HICON ProgramIcon(int size)
+{
+    const HMODULE program = ::GetModuleHandleA(nullptr);
+    struct FirstGroup {
+        std::string name;  // empty for a number
+        WORD number = 0;
+        bool found = false;
+    } first;
+    ::EnumResourceNamesA(
+        program, MAKEINTRESOURCEA(14),  // RT_GROUP_ICON
+        [](HMODULE, LPCSTR, LPSTR name, LONG_PTR found) -> BOOL {
+            auto* group = reinterpret_cast<FirstGroup*>(found);
+            if (IS_INTRESOURCE(name))
+                group->number = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+            else
+                group->name = name;
+            group->found = true;
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    HANDLE icon = nullptr;
+    if (first.found)
+        icon = ::LoadImageA(program, first.name.empty() ? MAKEINTRESOURCEA(first.number) : first.name.c_str(),
+                            IMAGE_ICON, size, size, LR_SHARED);
+    if (icon == nullptr)
+        return ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+    return static_cast<HICON>(icon);
+}
+
 }  // namespace
 
 TForm::TForm(const FormDescription& description, const std::string& name)
@@ -41,7 +72,9 @@ TForm::TForm(const FormDescription& description, const std::string& name)
     windowClass.lpfnWndProc = MessageWrapper;
     windowClass.hInstance = ::GetModuleHandleA(nullptr);
     windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.hIcon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));      // IDI_APPLICATION
+    // A form has the program's icon, in its title bar and its taskbar entry.
+    windowClass.hIcon = ProgramIcon(::GetSystemMetrics(SM_CXICON));
+    windowClass.hIconSm = ProgramIcon(::GetSystemMetrics(SM_CXSMICON));
     windowClass.hbrBackground = ::GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = className.c_str();
     if (::RegisterClassExA(&windowClass) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
