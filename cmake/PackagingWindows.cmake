@@ -10,11 +10,22 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY ${CPACK_PACKAGE_NAME})
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY ${CPACK_PACKAGE_NAME})
 # The programs without their debugging information, which no user needs. Stripping stamps a
 # program's header with the time it runs, which would make the installer's programs differ from
-# the zip's: the stamp is fixed at packing time (to SOURCE_DATE_EPOCH when that is given).
+# the zip's: at packing time SOURCE_DATE_EPOCH, when not given, is the last commit's time (the
+# configure time outside a git checkout), which the programs' headers and the zip's entries
+# then carry.
 set(CPACK_STRIP_FILES ON)
+set(VORLA2_SOURCE_DATE "")
+find_package(Git QUIET)
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE VORLA2_SOURCE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT VORLA2_SOURCE_DATE MATCHES "^[0-9]+$")
+  string(TIMESTAMP VORLA2_SOURCE_DATE "%s" UTC)
+endif()
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackWindowsOptions.cmake @ONLY CONTENT [[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ENV{SOURCE_DATE_EPOCH} 0)
+  set(ENV{SOURCE_DATE_EPOCH} @VORLA2_SOURCE_DATE@)
 endif()
 ]])
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackWindowsOptions.cmake)

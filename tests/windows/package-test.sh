@@ -178,6 +178,10 @@ fi
 while read -r name; do
     unzip -p "$zip" "$name" | cmp -s - "$folder/${name#"$top"/}" || fail "$name differs from the installed file"
 done <<<"$in_zip"
+# Its entries carry the sources' date, not the epoch that a fixed time stamp can fall back to.
+dates=$(unzip -Z -T "$zip" | awk '$7 ~ /^[0-9]+\./ {print substr($7, 1, 8)}' | sort -u | tr '\n' ' ')
+[[ -n $dates && $dates != *19[0-9][0-9]* ]] && ok "the zip's entries are dated $dates" \
+    || fail "the zip's entries are dated $dates"
 
 # 7. The silent uninstall. The uninstaller copies itself to the temporary folder and goes on
 # from there, so its end is awaited by what it removes.
