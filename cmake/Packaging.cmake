@@ -4,6 +4,14 @@ set(CPACK_PACKAGE_NAME vorla2)
 set(CPACK_PACKAGE_VENDOR "The vorla2 developers")
 set(CPACK_PACKAGE_CONTACT "vorla2 maintainers <maintainers@users.noreply.c-seed-d3d461b2.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Interactive reference about the human body, in French")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+vorla2 asks, in French, which part of the body, what kind of study, which
+body system and what kind of organic study to consider, and lists every entry
+of its reference file that matches, one at a time, then asks again. Its window
+holds one button that starts the questions in the terminal.
+
+The package ships a reference of 368 entries, a menu entry and vorla2-verifier,
+which tells authors of reference files where and why vorla2 refuses a file.]=])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 

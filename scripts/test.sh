@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once in a plain build and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets briefly, and the
-# Windows build under Wine. The builds are the presets of CMakePresets.json.
+# Windows build under Wine, and the Debian package. The builds are the presets of
+# CMakePresets.json.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
@@ -25,3 +26,6 @@ cmake --build --preset fuzz -j "$jobs"
 ctest --preset fuzz -j 3
 
 bash scripts/windows-test.sh
+
+# The Debian package: built for release, linted, installed, started from its launcher, removed.
+bash tests/package/package-test.sh
