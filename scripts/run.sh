@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The README's run command: installs what is missing, builds, and starts vorla2 in data/ with the
-# shipped reference. The questions are asked in this terminal; the window holds only the button.
-# Without a display, vorla2 runs on a virtual one (Xvfb) and its button is clicked for you; should
-# the query end in an error, a screenshot of the box is saved and the program is ended cleanly.
+# The README's run command: installs what is missing, builds the program (and nothing else:
+# no tests, no benchmarks), and starts vorla2 in data/ with the shipped reference. The questions
+# are asked in this terminal; the window holds only the button. Without a display, vorla2 runs
+# on a virtual one (Xvfb) and its button is clicked for you; when the dialogue ends in an error,
+# a screenshot of the box is saved and the program is ended cleanly, with exit code 0.
 # Usage: scripts/run.sh [DIRECTORY]   (the directory holding vorla.ref; data/ by default)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh build run
 cmake --preset default >/dev/null
-cmake --build --preset default >&2
+cmake --build --preset default --target vorla2 >&2
 
 program=$top/build/src/shell/vorla2
 directory=$(cd "${1:-$top/data}" && pwd)
@@ -19,16 +20,26 @@ if [[ ! -f $directory/vorla.ref ]]; then
 fi
 cd "$directory"
 
+say() { echo "run.sh: $*" >&2; }
+# What a learner needs to know, before the first question.
+explain() {
+    say "the questions are asked here, in this terminal: type the number of your choice, then Enter."
+    say "after each entry listed, any text then Enter (or Enter twice) goes on to the next one."
+    say "$1"
+}
+
 if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+    say "starting vorla2 in $directory; click Button1 in its window, Form1, to start the questions."
+    explain "to end: Ctrl-D at a question ends the dialogue (OK in the box), then close the window; Ctrl-C here ends at once."
     exec "$program"
 fi
 
 if [[ -z ${DISPLAY:-} ]]; then
-    echo "run.sh: no display (DISPLAY is not set)." >&2
+    say "no display (DISPLAY is not set)."
 else
-    echo "run.sh: no display (cannot connect to $DISPLAY)." >&2
+    say "no display (cannot connect to $DISPLAY)."
 fi
-echo "run.sh: starting vorla2 on a virtual display (Xvfb) and clicking its button for you." >&2
+say "starting vorla2 in $directory on a virtual display (Xvfb) and clicking its button for you."
 
 scratch=$(mktemp -d)
 xvfb='' windowmanager='' vorla2=''
@@ -60,11 +71,16 @@ poll() {
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb=$!
 if ! poll 100 grep -q . "$scratch/display"; then
-    echo "run.sh: Xvfb did not start:" >&2
+    say "Xvfb did not start:"
     cat "$scratch/xvfb.log" >&2
     exit 1
 fi
 export DISPLAY=:$(head -n 1 "$scratch/display")
+# The virtual session is this script's own; so is the run-time directory Qt asks for.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    export XDG_RUNTIME_DIR=$scratch/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # A window manager, when there is one, lets the program be closed as a user would close it.
 if command -v openbox >/dev/null; then
@@ -95,7 +111,8 @@ if ! poll 100 form_shown; then
     exit "$status"
 fi
 form=$(find_window Form1)
-echo "run.sh: clicking Button1; answer the questions below. Ctrl+C ends the program." >&2
+explain "to end: a word instead of a number, or Ctrl-D at a question, ends the dialogue; the box is saved as a screenshot and vorla2 ends. Ctrl-C ends at once."
+say "clicking Button1."
 xdotool mousemove --window "$form" 268 204 click 1
 
 # Waits for the end of the program, or for the box of the error that ended the query.
@@ -104,7 +121,7 @@ while kill -0 "$vorla2" 2>/dev/null; do
     if [[ -n $box ]]; then
         shot=$top/build/vorla2-error-$(date +%Y%m%d-%H%M%S).png
         import -window root "$shot"
-        echo "run.sh: the query ended in an error; the box is in $shot" >&2
+        say "the dialogue ended in an error; the box is in $shot"
         # OK, then close the window as its close button would, so that the program ends normally.
         xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
         poll 50 box_gone || true
