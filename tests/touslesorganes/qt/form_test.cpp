@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -74,6 +75,30 @@ TEST(FormDescription, PlaceSizeAndCaptions)
     EXPECT_TRUE(form.Button1->focusPolicy() & Qt::TabFocus);
     // The only control.
     EXPECT_EQ(form.findChildren<QWidget*>().size(), 1);
+}
+
+// What a screen reader is told: a name for the window and for the button, and what the button
+// does, in French; the captions stay "Form1" and "Button1".
+TEST(FormDescription, NamesItselfAndItsButtonToScreenReaders)
+{
+    TForm1 form;
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), "vorla2, référence du corps humain");
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form.Button1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->parent(), window);
+    EXPECT_EQ(button->text(QAccessible::Name), "Poser les questions");
+    EXPECT_EQ(button->text(QAccessible::Description),
+              "Pose les quatre questions dans le terminal qui a lancé vorla2, puis liste une à une les "
+              "connaissances qui répondent aux choix.");
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_TRUE(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(form.Button1->text(), "Button1");
 }
 
 TEST(FormDescription, AnOrdinaryFrameAndAButtonThatKeepsItsPlace)
