@@ -1,10 +1,8 @@
 // The reference we ship: it must read as vorla2 reads it, hold only sound entries, cover what
 // the README says it covers, and be listed whole by the query.
-#include "platform/ioerror.h"
-#include "platform/statements.h"
 #include "support/process.h"
 #include "support/scratch.h"
-#include "touslesorganes/reference.h"
+#include "support/shipped_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +20,7 @@ using touslesorganes::etudie;
 const std::filesystem::path kShipped = VORLA2_SHIPPED_REFERENCE;
 const std::filesystem::path kReadme = VORLA2_README;
 
-std::vector<etudie> ReadShipped()
-{
-    std::vector<etudie> entries;
-    platform::TextFile fichier;
-    fichier.Bind(kShipped.string());
-    platform::OpenForReadingChecked(fichier);
-    etudie entree;
-    while (!platform::EndOfFileChecked(fichier)) {
-        touslesorganes::LireEtudie(fichier, entree);
-        entries.push_back(entree);
-    }
-    platform::CloseChecked(fichier);
-    return entries;
-}
+std::vector<etudie> ReadShipped() { return testsupport::ReadEntries(kShipped); }
 
 std::size_t Utf8Length(const std::string& text)
 {
