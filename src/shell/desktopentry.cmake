@@ -1,7 +1,8 @@
 # Install-time script: writes the launcher for the prefix the files are installed under,
 # which is known only now (cmake --install --prefix, DESTDIR, CPack's staging).
-# Given: VORLA2_DESKTOP_TEMPLATE, VORLA2_DESKTOP_SCRATCH, VORLA2_BINDIR, VORLA2_DATADIR.
-foreach(dir VORLA2_BINDIR VORLA2_DATADIR)
+# Given: VORLA2_DESKTOP_TEMPLATE, VORLA2_DESKTOP_SCRATCH, and the directories of the program,
+# of the reference and of the shared data: VORLA2_BINDIR, VORLA2_REFERENCEDIR, VORLA2_DATADIR.
+foreach(dir VORLA2_BINDIR VORLA2_REFERENCEDIR VORLA2_DATADIR)
   if(NOT IS_ABSOLUTE "${${dir}}")
     set(${dir} "${CMAKE_INSTALL_PREFIX}/${${dir}}")
   endif()
@@ -17,7 +18,7 @@ if(program MATCHES "[^A-Za-z0-9/._+-]")
 endif()
 string(REPLACE "\\" "\\\\" program "${program}")
 string(REPLACE "%" "%%" VORLA2_EXEC "${program}")
-string(REPLACE "\\" "\\\\" VORLA2_PATH "${VORLA2_DATADIR}/vorla2")
+string(REPLACE "\\" "\\\\" VORLA2_PATH "${VORLA2_REFERENCEDIR}")
 
 configure_file("${VORLA2_DESKTOP_TEMPLATE}" "${VORLA2_DESKTOP_SCRATCH}/vorla2.desktop" @ONLY)
 file(INSTALL DESTINATION "${VORLA2_DATADIR}/applications" TYPE FILE FILES "${VORLA2_DESKTOP_SCRATCH}/vorla2.desktop")
