@@ -120,8 +120,8 @@ struct QueryFiles {
         directory.Enter();
     }
 
-    // Undoes Begin. A failed query leaves its opening behind on purpose; here it would leak
-    // one descriptor per input.
+    // Undoes Begin. The file variable would release the reference when it goes; it is
+    // closed here so that every input ends with the same descriptors as it began.
     void End(platform::TextFile& fichier) const
     {
         if (fichier.IsOpenForReading())

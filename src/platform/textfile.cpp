@@ -74,6 +74,12 @@ bool ParseInteger(std::string_view token, std::int32_t& value)
     return true;
 }
 
+TextFile::~TextFile()
+{
+    if (m_mode == Mode::Input && !m_boundToHandle)
+        os::Close(m_handle);
+}
+
 void TextFile::Bind(std::string name)
 {
     m_mode = Mode::Closed;

@@ -19,10 +19,12 @@ public:
     TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
-    // A file still open is deliberately left open: an abandoned opening is never closed.
-    ~TextFile() = default;
+    // Releases a file it opened by name and still holds, so that a statement that fails and
+    // ends its caller leaves nothing open behind; a failure of that release is not reported.
+    ~TextFile();
 
-    // Names a disk file; the variable becomes closed. Whatever it held open is forgotten.
+    // Names a disk file; the variable becomes closed. Whatever it held open is forgotten,
+    // not closed.
     void Bind(std::string name);
     // Binds to a handle the variable does not own, as the standard files are: reads open it
     // for reading at first use, writes for writing.

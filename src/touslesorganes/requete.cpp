@@ -9,8 +9,8 @@ namespace touslesorganes {
 
 void QueryReference()
 {
-    // Local to the click: the entry's texts are released however the click ends. The file
-    // variable's destructor closes nothing, so an opening abandoned by a failure stays open.
+    // Local to the click: however the click ends, the entry's texts are released and the
+    // reference file is closed, so failed clicks do not pile up open files.
     etudie entree;
     platform::TextFile fichier;
 

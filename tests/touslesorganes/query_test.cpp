@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <filesystem>
+#endif
+
 #include <string>
 
 namespace {
@@ -31,6 +37,19 @@ std::pair<int, std::string> RunQuery(const ScratchDirectory& scratch, const std:
         code = error.ErrorCode();
     }
     return {code, files.Output()};
+}
+
+// Files the process holds open: its descriptors, or on Windows its handles.
+std::size_t OpenFileCount()
+{
+#ifdef _WIN32
+    DWORD handles = 0;
+    ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+    return handles;
+#else
+    const std::filesystem::directory_iterator descriptors("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
+#endif
 }
 
 TEST(PoserQuestions, WritesTheExactDialogue)
@@ -175,6 +194,44 @@ TEST(QueryReference, FailuresBeforeTheFirstQuestionShowNothing)
     // An unreadable entry anywhere fails the validation pass, matching or not.
     scratch.WriteReference(Entry(1, 1, 1, "a", 1) + "x\r\n");
     EXPECT_EQ(RunQuery(scratch, "0\r\n"), std::make_pair(kInvalidNumber, std::string()));
+}
+
+// Every way a query can fail with the reference open, hundreds of times over: each failure
+// closes what it opened, and a good query afterwards still lists.
+TEST(QueryReference, FailuresLeaveNoFileOpen)
+{
+    ScratchDirectory scratch;
+    const std::string good = Entry(1, 1, 1, "Le cerveau", 1);
+    struct Case {
+        const char* name;
+        std::string reference;
+        std::string input;
+        int code;
+    };
+    const Case cases[] = {
+        {"a bad number in the reference", good + "x\r\n", "", kInvalidNumber},
+        {"a word for an answer", good, "mot\r\n", kInvalidNumber},
+        {"no answer at all", good, "", kReadPastEnd},
+        {"input ending at a pause, after the rewind", good, "0\r\n2\r\n0\r\n2\r\n", kReadPastEnd},
+        {"no reference", "", "", kFileNotFound},
+    };
+    // Once, so that whatever a first query sets up for good is counted before the loop.
+    scratch.WriteReference(good);
+    RunQuery(scratch, "");
+    const std::size_t before = OpenFileCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(scratch.Path() / "vorla.ref");
+        if (!c.reference.empty())
+            scratch.WriteReference(c.reference);
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(RunQuery(scratch, c.input).first, c.code);
+        EXPECT_EQ(OpenFileCount(), before);
+    }
+    scratch.WriteReference(good);
+    const auto [code, output] = RunQuery(scratch, "1\r\n1\r\n1\r\n1\r\nok\r\n");
+    EXPECT_EQ(code, kReadPastEnd);
+    EXPECT_NE(output.find("Le cerveau\r\n"), std::string::npos);
 }
 
 TEST(QueryReference, NewQueryAfterAFailureOpensTheFileAgain)

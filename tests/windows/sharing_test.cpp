@@ -3,8 +3,10 @@
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/textfile.h"
+#include "support/inouterror.h"
 #include "support/scratch.h"
 #include "touslesorganes/reference.h"
+#include "touslesorganes/requete.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ TEST(SharingModes, HeldReferenceKeepsOtherWritersAndDeletersOut)
     EXPECT_FALSE(::MoveFileExA((scratch.Path() / "nouveau").string().c_str(), reference.string().c_str(),
                                MOVEFILE_REPLACE_EXISTING));
 
-    // A query that ended in an error leaves its opening held; the next one opens again.
+    // A second opening by the program while the first is held succeeds.
     platform::TextFile again;
     touslesorganes::OuvrirReference(again);
     EXPECT_EQ(again.ReadInteger(), 1);
@@ -67,6 +69,35 @@ TEST(SharingModes, HeldReferenceKeepsOtherWritersAndDeletersOut)
     // Once released, the same attempts succeed: the refusals above were ours.
     EXPECT_EQ(RunProbe("write", reference), 0);
     EXPECT_EQ(RunProbe("delete", reference), 0);
+}
+
+// A failed query releases the reference: its author can save it again at once.
+TEST(SharingModes, FailedQueryLetsWritersIn)
+{
+    ScratchDirectory scratch;
+    const auto reference = scratch.Path() / "vorla.ref";
+    struct Case {
+        const char* name;
+        std::string reference;
+        std::string input;
+        int code;
+    };
+    const std::string good = Entry(1, 1, 1, "Le cerveau", 1);
+    const Case cases[] = {
+        {"a bad number in the reference", good + "x\r\n", "", kInvalidNumber},
+        {"a word for an answer", good, "mot\r\n", kInvalidNumber},
+        {"input ending at a pause", good, "0\r\n2\r\n0\r\n2\r\n", kReadPastEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.WriteReference(c.reference);
+        {
+            testsupport::StandardFiles files(scratch, c.input);
+            testsupport::ExpectInOutError(c.code, [] { touslesorganes::QueryReference(); });
+        }
+        EXPECT_EQ(RunProbe("write", reference), 0);
+        EXPECT_EQ(RunProbe("delete", reference), 0);
+    }
 }
 
 struct OpenFailure {
