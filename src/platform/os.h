@@ -32,9 +32,12 @@ int CheckUsable(FileHandle handle);
 
 // A console or terminal, the devices for which every line end is written out at once.
 bool IsCharacterDevice(FileHandle handle);
-// A terminal in line mode delivers Enter as a lone LF; the console this program was made for
-// delivers CR LF, so the standard input hands it on that way.
-bool DeliversEnterAsLineFeed(FileHandle handle);
+// A terminal delivers Enter as one byte, LF (through ICRNL) or CR, in every mode; the console
+// this program was made for delivers CR LF, so the standard input hands it on that way.
+bool DeliversEnterAsOneByte(FileHandle handle);
+// A terminal or console: its end of input (Ctrl-D; Ctrl-Z then Enter) ends the reads that
+// meet it, not the device, which can be read again afterwards.
+bool CanBeReadAfterItsEnd(FileHandle handle);
 
 // Done once at start-up, before the standard handles are asked for: a write to a pipe whose
 // reader has gone must be an I/O error, not the end of the process; and a standard handle

@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace platform::os {
@@ -143,11 +142,11 @@ bool IsCharacterDevice(FileHandle handle)
     return ::fstat(static_cast<int>(handle), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-bool DeliversEnterAsLineFeed(FileHandle handle)
-{
-    termios mode {};
-    return ::tcgetattr(static_cast<int>(handle), &mode) == 0 && (mode.c_lflag & ICANON) != 0;
-}
+// Whatever mode the terminal is in (canonical or not, with or without ICRNL): a mode can
+// change between two reads, Enter stays one byte.
+bool DeliversEnterAsOneByte(FileHandle handle) { return ::isatty(static_cast<int>(handle)) == 1; }
+
+bool CanBeReadAfterItsEnd(FileHandle handle) { return ::isatty(static_cast<int>(handle)) == 1; }
 
 void PrepareProcess()
 {

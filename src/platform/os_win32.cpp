@@ -100,7 +100,13 @@ bool IsCharacterDevice(FileHandle handle)
 }
 
 // The console in its default line mode already hands Enter on as CR LF.
-bool DeliversEnterAsLineFeed(FileHandle) { return false; }
+bool DeliversEnterAsOneByte(FileHandle) { return false; }
+
+bool CanBeReadAfterItsEnd(FileHandle handle)
+{
+    DWORD mode = 0;
+    return handle != kNoHandle && ::GetConsoleMode(AsHandle(handle), &mode);
+}
 
 // Nothing to prepare: a write to a pipe without reader fails with an error of its own (no
 // signal), and a missing standard handle shows as none, so no later open can take its place.

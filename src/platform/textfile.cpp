@@ -121,8 +121,19 @@ void TextFile::OpenForReading()
         SetInOutResult(error);
         return;
     }
-    m_enterAsLineFeed = m_boundToHandle && os::DeliversEnterAsLineFeed(m_handle);
+    m_enterAsOneByte = m_boundToHandle && os::DeliversEnterAsOneByte(m_handle);
+    m_readableAfterEnd = m_boundToHandle && os::CanBeReadAfterItsEnd(m_handle);
     m_mode = Mode::Input;
+}
+
+void TextFile::ResumeAfterEndOfInput()
+{
+    if (m_mode != Mode::Input || !m_readableAfterEnd)
+        return;
+    m_endOfData = false;
+    // A terminal in raw mode delivers Ctrl-Z as a byte, which ends the data where it stands.
+    if (m_position < m_filled && static_cast<unsigned char>(m_buffer[m_position]) == kCtrlZ)
+        ++m_position;
 }
 
 void TextFile::Close()
@@ -165,8 +176,8 @@ bool TextFile::Refill()
         return false;
     m_consumedBefore += m_filled;
     m_position = m_filled = 0;
-    // Leave room to turn every LF of a terminal line into CR LF.
-    const std::size_t ask = m_enterAsLineFeed ? kBufferSize / 2 : kBufferSize;
+    // Leave room to turn every Enter of a terminal into CR LF.
+    const std::size_t ask = m_enterAsOneByte ? kBufferSize / 2 : kBufferSize;
     const os::Transfer read = os::Read(m_handle, m_buffer, ask);
     if (read.error != 0) {
         SetInOutResult(read.error);
@@ -178,15 +189,20 @@ bool TextFile::Refill()
         return false;
     }
     m_filled = read.bytes;
-    if (m_enterAsLineFeed) {
-        const auto lineFeeds = static_cast<std::size_t>(std::count(m_buffer, m_buffer + m_filled, '\n'));
-        std::size_t to = m_filled + lineFeeds;
+    if (m_enterAsOneByte) {
+        // Each CR or LF is one Enter: CR LF, the pair every reading rule expects.
+        const auto isEnter = [](char c) { return c == '\r' || c == '\n'; };
+        const auto enters = static_cast<std::size_t>(std::count_if(m_buffer, m_buffer + m_filled, isEnter));
+        std::size_t to = m_filled + enters;
         for (std::size_t from = m_filled; from-- > 0;) {
-            m_buffer[--to] = m_buffer[from];
-            if (m_buffer[from] == '\n')
+            if (isEnter(m_buffer[from])) {
+                m_buffer[--to] = '\n';
                 m_buffer[--to] = '\r';
+            } else {
+                m_buffer[--to] = m_buffer[from];
+            }
         }
-        m_filled += lineFeeds;
+        m_filled += enters;
     }
     return true;
 }

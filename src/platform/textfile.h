@@ -35,6 +35,9 @@ public:
 
     void OpenForReading();
     void Close();
+    // A terminal whose input has ended (Ctrl-D) is read afresh from here on; anything else
+    // keeps its end of data until it is closed.
+    void ResumeAfterEndOfInput();
 
     bool EndOfFile();
     std::int32_t ReadInteger();
@@ -75,7 +78,8 @@ private:
     std::uint64_t m_consumedBefore = 0;  // bytes of the buffers refilled over
     bool m_endOfData = false;    // the operating system had no more bytes
     bool m_refillFailed = false;
-    bool m_enterAsLineFeed = false;  // a terminal's Enter is handed on as CR LF
+    bool m_enterAsOneByte = false;   // a terminal's Enter is handed on as CR LF
+    bool m_readableAfterEnd = false;  // a terminal, whose end of input can be resumed
     bool m_writeOutAtLineEnd = false;
 };
 

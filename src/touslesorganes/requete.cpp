@@ -1,6 +1,7 @@
 #include "touslesorganes/requete.h"
 
 #include "platform/statements.h"
+#include "platform/stdtext.h"
 #include "touslesorganes/dialogue.h"
 #include "touslesorganes/listing.h"
 #include "touslesorganes/reference.h"
@@ -13,6 +14,9 @@ void QueryReference()
     // reference file is closed, so failed clicks do not pile up open files.
     etudie entree;
     platform::TextFile fichier;
+    // A terminal whose input an earlier click ended (Ctrl-D) waits for new lines again: the
+    // end of input ends only the click that meets it.
+    platform::Input().ResumeAfterEndOfInput();
 
     OuvrirReference(fichier);
     // Every entry must read before the first question is asked.

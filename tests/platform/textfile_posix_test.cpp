@@ -2,8 +2,10 @@
 // that the OS errors map to.
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
+#include "platform/statements.h"
 #include "platform/textfile.h"
 #include "support/scratch.h"
+#include "support/terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +13,18 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace platform::iocode;
 using platform::TextFile;
+using testsupport::Terminal;
+using testsupport::WithinDeadline;
 
 TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
 {
@@ -38,6 +44,126 @@ TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
         platform::SetInOutResult(0);
         EXPECT_FALSE(file.IsOpenForReading());
     }
+}
+
+struct TerminalMode {
+    const char* name;
+    void (*set)(termios&);
+};
+
+void PrintTo(const TerminalMode& mode, std::ostream* out) { *out << mode.name; }
+
+class EnterOnATerminal : public testing::TestWithParam<TerminalMode> {};
+
+// The user presses Enter (the terminal gets CR, which ICRNL turns into LF): an answer, a pause
+// taking a bare Enter and then a line, and one more answer, each read as its statement would.
+// Every statement ends with what was typed; none waits for a byte more.
+TEST_P(EnterOnATerminal, EndsEachLineAsCrLf)
+{
+    Terminal terminal(GetParam().set);
+    terminal.Type("12 tete\r\rx\r7\r");
+    TextFile in;
+    in.BindHandle(terminal.Slave());
+    const auto answers = WithinDeadline<std::vector<int>>(terminal, [&in] {
+        std::vector<int> got;
+        got.push_back(platform::ReadIntegerLine(in));
+        platform::ReadCharacterLine(in);
+        got.push_back(platform::ReadIntegerLine(in));
+        return got;
+    });
+    EXPECT_EQ(answers, (std::vector<int>{12, 7}));
+    EXPECT_EQ(in.Position(), std::string("12 tete\r\n\r\nx\r\n7\r\n").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EnterOnATerminal, testing::Values(
+    TerminalMode{"CanonicalWithIcrnl", [](termios& t) {
+        t.c_lflag |= ICANON;
+        t.c_iflag |= ICRNL;
+    }},
+    TerminalMode{"NonCanonicalWithIcrnl", [](termios& t) {
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        t.c_iflag |= ICRNL;
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+    }},
+    TerminalMode{"NonCanonicalWithoutIcrnl", [](termios& t) {
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+        t.c_cc[VMIN] = 1;
+        t.c_cc[VTIME] = 0;
+    }},
+    TerminalMode{"Raw", [](termios& t) { ::cfmakeraw(&t); }}),
+    [](const testing::TestParamInfo<TerminalMode>& info) { return std::string(info.param.name); });
+
+// Redirected input is taken byte for byte: LF alone ends no line, CR stays alone.
+TEST(EnterRedirected, PipeBytesPassUnchanged)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string bytes = "1\n2\r3\r\n";
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(ends[1]);
+    TextFile in;
+    in.BindHandle(ends[0]);
+    std::string read;
+    for (unsigned char byte = in.ReadCharacter(); byte != TextFile::kCtrlZ; byte = in.ReadCharacter())
+        read += static_cast<char>(byte);
+    EXPECT_EQ(read, bytes);
+    ::close(ends[0]);
+}
+
+// Ctrl-D ends the reads that meet it; once resumed, the terminal is read afresh. A raw
+// terminal delivers Ctrl-Z as a byte, which ends the data the same way.
+TEST(EndOfInput, TerminalIsReadAfreshOnceResumed)
+{
+    struct Case {
+        const char* name;
+        TerminalMode mode;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"Ctrl-D", {"Canonical", [](termios& t) { t.c_lflag |= ICANON; }}, "\x04"},
+        {"Ctrl-Z, raw", {"Raw", [](termios& t) { ::cfmakeraw(&t); }}, "\x1a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Terminal terminal(c.mode.set);
+        TextFile in;
+        in.BindHandle(terminal.Slave());
+        in.SetReadIntegerPastEndFails(true);
+        terminal.Type(std::string("1\r") + c.end);
+        const auto first = WithinDeadline<std::vector<int>>(terminal, [&in] {
+            std::vector<int> got{platform::ReadIntegerLine(in)};
+            // Every read of this click meets the end, at once.
+            for (int i = 0; i < 3; ++i) {
+                in.ReadInteger();
+                in.ReadToEndOfLine();
+                got.push_back(platform::InOutResult());
+                platform::SetInOutResult(0);
+            }
+            return got;
+        });
+        EXPECT_EQ(first, (std::vector<int>{1, 100, 100, 100}));
+
+        in.ResumeAfterEndOfInput();
+        terminal.Type("5\r");
+        EXPECT_EQ(WithinDeadline<int>(terminal, [&in] { return platform::ReadIntegerLine(in); }), 5);
+    }
+}
+
+TEST(EndOfInput, PipeKeepsItsEndForGood)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "1\r\n", 3), 3);
+    ::close(ends[1]);
+    TextFile in;
+    in.BindHandle(ends[0]);
+    EXPECT_EQ(platform::ReadIntegerLine(in), 1);
+    EXPECT_TRUE(in.EndOfFile());
+    in.ResumeAfterEndOfInput();
+    EXPECT_TRUE(in.EndOfFile());
+    ::close(ends[0]);
 }
 
 // Output through a pipe: nothing leaves before the buffer fills, then exactly 128 bytes.

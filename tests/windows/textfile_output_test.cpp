@@ -102,7 +102,10 @@ TEST(TextFileOutputWin32, CharacterDeviceRule)
     EXPECT_TRUE(platform::os::IsCharacterDevice(AsFileHandle(nul)));
     EXPECT_FALSE(platform::os::IsCharacterDevice(AsFileHandle(pipe.WriteEnd())));
     EXPECT_FALSE(platform::os::IsCharacterDevice(platform::os::kNoHandle));
-    EXPECT_FALSE(platform::os::DeliversEnterAsLineFeed(AsFileHandle(nul)));
+    // Nor is it a console: Enter is not mapped, and its end of data stays.
+    EXPECT_FALSE(platform::os::DeliversEnterAsOneByte(AsFileHandle(nul)));
+    EXPECT_FALSE(platform::os::CanBeReadAfterItsEnd(AsFileHandle(nul)));
+    EXPECT_FALSE(platform::os::CanBeReadAfterItsEnd(AsFileHandle(pipe.WriteEnd())));
     ::CloseHandle(nul);
 }
 
@@ -149,6 +152,9 @@ TEST(TextFileInputWin32, PipeWithoutWriterIsTheEndOfData)
     in.ReadToEndOfLine();
     EXPECT_TRUE(in.EndOfFile());
     EXPECT_EQ(in.ReadCharacter(), TextFile::kCtrlZ);
+    // Only a console is read again after its end; a pipe keeps it for good.
+    in.ResumeAfterEndOfInput();
+    EXPECT_TRUE(in.EndOfFile());
     EXPECT_EQ(TakeCode(), 0);
 }
 
