@@ -17,7 +17,8 @@ struct Transfer {
     int error = 0;
 };
 
-// Opens an existing file for reading, letting others read it but not write it.
+// Opens an existing file for reading, letting others read it but not write it. A directory or
+// a device is refused with 5.
 int OpenForReading(const std::string& name, FileHandle& handle);
 int Close(FileHandle handle);
 Transfer Read(FileHandle handle, char* buffer, std::size_t size);

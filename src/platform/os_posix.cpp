@@ -55,10 +55,21 @@ bool WaitUntilReady(int fd, short events)
     return true;
 }
 
+// What is refused as a file to read: a directory, and a device, whose data may never end.
+bool IsRefused(const struct stat& status)
+{
+    return S_ISDIR(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+}
+
 }  // namespace
 
 int OpenForReading(const std::string& name, FileHandle& handle)
 {
+    // A device is refused before it is opened: opening one may act on it. The open's own
+    // check below still catches a device put in its place meanwhile.
+    struct stat named {};
+    if (::stat(name.c_str(), &named) == 0 && IsRefused(named))
+        return iocode::kAccessDenied;
     // O_NONBLOCK only so that opening a FIFO cannot hang; it is cleared again below.
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -67,7 +78,7 @@ int OpenForReading(const std::string& name, FileHandle& handle)
     int error = 0;
     if (::fstat(fd, &status) != 0)
         error = MapError(errno);
-    else if (S_ISDIR(status.st_mode))
+    else if (IsRefused(status))
         error = iocode::kAccessDenied;
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         error = MapError(errno);

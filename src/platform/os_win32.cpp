@@ -42,6 +42,11 @@ int OpenForReading(const std::string& name, FileHandle& handle)
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return LastError();
+    // A device (NUL, CON, a port) is refused: its data may never end.
+    if (::GetFileType(file) == FILE_TYPE_CHAR) {
+        ::CloseHandle(file);
+        return iocode::kAccessDenied;
+    }
     handle = reinterpret_cast<FileHandle>(file);
     return 0;
 }

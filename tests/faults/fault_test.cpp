@@ -68,6 +68,9 @@ TEST(ReferenceFaults, CannotBeOpened)
          "EInOutError 2 Fichier introuvable\n"},
         {"a link to itself", [](const fs::path& reference) { fs::create_symlink("vorla.ref", reference); },
          "EInOutError 3 Nom de fichier incorrect\n"},
+        // A device whose bytes never end: refused, where reading it would never stop.
+        {"a link to /dev/zero", [](const fs::path& reference) { fs::create_symlink("/dev/zero", reference); },
+         "EInOutError 5 Accès au fichier refusé\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,8 +37,15 @@ TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
     };
     std::filesystem::create_directory(scratch.Path() / "dossier");
     testsupport::WriteAll(scratch.Path() / "fichier", "");
-    for (const Case& c : {Case{"absent", kFileNotFound}, Case{"absent/vorla.ref", kFileNotFound},
-                          Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied}}) {
+    std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero");
+    std::vector<Case> cases = {Case{"absent", kFileNotFound},       Case{"absent/vorla.ref", kFileNotFound},
+                               Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied},
+                               Case{"/dev/null", kAccessDenied},    Case{"zero", kAccessDenied},
+                               Case{"/dev/full", kAccessDenied}};
+    // A block device needs the right to make one (root, outside most containers).
+    if (::mknod("bloc", S_IFBLK | 0600, ::makedev(7, 0)) == 0)
+        cases.push_back({"bloc", kAccessDenied});
+    for (const Case& c : cases) {
         TextFile file;
         file.Bind(c.name);
         file.OpenForReading();
@@ -94,6 +103,21 @@ INSTANTIATE_TEST_SUITE_P(Table, EnterOnATerminal, testing::Values(
     }},
     TerminalMode{"Raw", [](termios& t) { ::cfmakeraw(&t); }}),
     [](const testing::TestParamInfo<TerminalMode>& info) { return std::string(info.param.name); });
+
+// A FIFO opens as a regular file does, without waiting for a writer; with none it is at its end.
+TEST(TextFilePosix, FifoOpens)
+{
+    testsupport::ScratchDirectory scratch;
+    ASSERT_EQ(::mkfifo("tube", 0600), 0);
+    TextFile file;
+    file.Bind("tube");
+    file.OpenForReading();
+    EXPECT_EQ(platform::InOutResult(), 0);
+    EXPECT_TRUE(file.IsOpenForReading());
+    EXPECT_TRUE(file.EndOfFile());
+    file.Close();
+    EXPECT_EQ(platform::InOutResult(), 0);
+}
 
 // Redirected input is taken byte for byte: LF alone ends no line, CR stays alone.
 TEST(EnterRedirected, PipeBytesPassUnchanged)

@@ -127,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Table, OpenFailures, testing::Values(
     OpenFailure{"absent\\vorla.ref", kPathNotFound},
     OpenFailure{"absent/vorla.ref", kPathNotFound},
     OpenFailure{"fichier\\vorla.ref", kPathNotFound},
-    OpenFailure{"dossier", kAccessDenied}),
+    OpenFailure{"dossier", kAccessDenied},
+    // A device is refused.
+    OpenFailure{"NUL", kAccessDenied}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
