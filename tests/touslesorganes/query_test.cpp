@@ -18,6 +18,7 @@
 #include <filesystem>
 #endif
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -39,12 +40,15 @@ std::pair<int, std::string> RunQuery(const ScratchDirectory& scratch, const std:
     return {code, files.Output()};
 }
 
-// Files the process holds open: its descriptors, or on Windows its handles.
+// Files the process holds open: its descriptors, or on Windows its handles. Handle values
+// are multiples of 4 from 4 up; Wine gives no handle count, so the values are tried.
 std::size_t OpenFileCount()
 {
 #ifdef _WIN32
-    DWORD handles = 0;
-    ::GetProcessHandleCount(::GetCurrentProcess(), &handles);
+    std::size_t handles = 0;
+    DWORD flags = 0;
+    for (std::uintptr_t value = 4; value <= 65536; value += 4)
+        handles += ::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
     return handles;
 #else
     const std::filesystem::directory_iterator descriptors("/proc/self/fd");
@@ -215,18 +219,22 @@ TEST(QueryReference, FailuresLeaveNoFileOpen)
         {"input ending at a pause, after the rewind", good, "0\r\n2\r\n0\r\n2\r\n", kReadPastEnd},
         {"no reference", "", "", kFileNotFound},
     };
-    // Once, so that whatever a first query sets up for good is counted before the loop.
-    scratch.WriteReference(good);
-    RunQuery(scratch, "");
-    const std::size_t before = OpenFileCount();
-    for (const Case& c : cases) {
+    const auto fail = [&scratch](const Case& c, int times) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(scratch.Path() / "vorla.ref");
         if (!c.reference.empty())
             scratch.WriteReference(c.reference);
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < times; ++i)
             ASSERT_EQ(RunQuery(scratch, c.input).first, c.code);
-        EXPECT_EQ(OpenFileCount(), before);
+    };
+    // Each case once first, so that what the run-time sets up for good on first use (Wine's
+    // does) is counted before.
+    for (const Case& c : cases)
+        fail(c, 1);
+    const std::size_t before = OpenFileCount();
+    for (const Case& c : cases) {
+        fail(c, 200);
+        EXPECT_EQ(OpenFileCount(), before) << c.name;
     }
     scratch.WriteReference(good);
     const auto [code, output] = RunQuery(scratch, "1\r\n1\r\n1\r\n1\r\nok\r\n");
