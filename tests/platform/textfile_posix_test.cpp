@@ -167,7 +167,7 @@ TEST(EndOfInput, TerminalIsReadAfreshOnceResumed)
             }
             return got;
         });
-        EXPECT_EQ(first, (std::vector<int>{1, 100, 100, 100}));
+        EXPECT_EQ(first, (std::vector<int>{1, kReadPastEnd, kReadPastEnd, kReadPastEnd}));
 
         in.ResumeAfterEndOfInput();
         terminal.Type("5\r");

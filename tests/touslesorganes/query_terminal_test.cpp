@@ -1,5 +1,6 @@
 // The whole query with its standard input on a terminal (POSIX): Ctrl-D ends only the click
 // that meets it.
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
 #include "support/expected_dialogue.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace testsupport;
+using platform::iocode::kReadPastEnd;
 
 TEST(QueryOnATerminal, CtrlDEndsOnlyTheClickThatMeetsIt)
 {
@@ -30,7 +32,7 @@ TEST(QueryOnATerminal, CtrlDEndsOnlyTheClickThatMeetsIt)
     const auto click = [&terminal] {
         return WithinDeadline<int>(terminal, [] {
             try {
-                touslesorganes::InterrogerReference();
+                touslesorganes::QueryReference();
             } catch (const platform::EInOutError& error) {
                 return error.ErrorCode();
             }
@@ -39,13 +41,13 @@ TEST(QueryOnATerminal, CtrlDEndsOnlyTheClickThatMeetsIt)
 
     // One answer, then Ctrl-D at the start of the next line.
     terminal.Type("1\r\x04");
-    EXPECT_EQ(click(), 100);
+    EXPECT_EQ(click(), kReadPastEnd);
     // The next click waits for what is typed now, and lists.
     terminal.Type("0\r2\r0\r2\rx\r\x04");
-    EXPECT_EQ(click(), 100);
+    EXPECT_EQ(click(), kReadPastEnd);
     // And so does the one after it.
     terminal.Type("9\r\x04");
-    EXPECT_EQ(click(), 100);
+    EXPECT_EQ(click(), kReadPastEnd);
 
     platform::CloseStandardFiles();
     platform::BindStandardFiles();
