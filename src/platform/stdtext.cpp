@@ -7,6 +7,14 @@
 
 namespace platform {
 
+namespace {
+
+// Run by every exit that runs the C++ exit handlers: std::exit anywhere, a toolkit's exit on
+// a lost display. The exit sequence's own close, when it came first, left nothing to write.
+void CloseStandardFilesAtExit() { CloseStandardFiles(); }
+
+}  // namespace
+
 TextFile& Input()
 {
     static TextFile input;
@@ -30,6 +38,9 @@ void BindStandardFiles(os::FileHandle input, os::FileHandle output)
     Input().BindHandle(input);
     Input().SetReadIntegerPastEndFails(true);
     Output().BindHandle(output);
+    // Registered once the two files exist, so it runs before they are destroyed.
+    static const bool closedAtExit = std::atexit(&CloseStandardFilesAtExit) == 0;
+    (void)closedAtExit;
 }
 
 namespace {

@@ -22,7 +22,8 @@ void BindStandardFiles(os::FileHandle input, os::FileHandle output);
 void UseUtf8Console();
 
 // Exit sequence: closes both, writing out what standard output still holds.
-// Nothing is reported any more at this point.
+// Nothing is reported any more at this point. Any exit that runs the C++ exit handlers
+// (std::exit, a toolkit's exit) does the same, once; the exit code stays the caller's.
 void CloseStandardFiles();
 
 }  // namespace platform

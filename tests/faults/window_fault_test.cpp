@@ -1,5 +1,6 @@
 // The real program under a virtual X server: a click whose query runs out of memory shows its
-// box like any other failure, and the window is usable afterwards.
+// box like any other failure, and the window is usable afterwards; failed clicks do not use
+// up the descriptors the window needs; a display that goes away loses no output.
 #include "support/expected_dialogue.h"
 #include "support/sanitizer.h"
 #include "support/scratch.h"
@@ -25,16 +26,22 @@ using testsupport::Session;
 
 const std::string kTitle = "vorla2";  // the box's title, by the title rule
 
+// Real key presses (XTEST), to whichever window has the focus once `window` is active.
 void PressSpace(const Session& session, const std::string& form)
 {
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", form});
-    session.Tool({"/usr/bin/xdotool", "key", "--window", form, "space"});
+    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", form, "key", "space"});
 }
 
 void DismissBox(const Session& session, const std::string& box)
 {
-    session.Tool({"/usr/bin/xdotool", "key", "--window", box, "Return"});
+    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", box, "key", "Return"});
     ASSERT_TRUE(session.WaitUntilGone(kTitle));
+}
+
+std::size_t DescriptorCount(pid_t pid)
+{
+    const fs::directory_iterator descriptors("/proc/" + std::to_string(pid) + "/fd");
+    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
 }
 
 long StatusField(pid_t pid, const std::string& field)
@@ -107,6 +114,73 @@ TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
     ASSERT_TRUE(program.WaitForOutputEnding(listing + question1)) << program.Output();
     EXPECT_TRUE(program.Output().starts_with(question1 + "la partie consideree est la :   0\r\n"));
     // The query now waits for the next answer; the program is ended with the test.
+}
+
+// With room for only 32 descriptors, twice as many failed clicks as it took to use them up
+// when each kept the reference open (the box of the 21st could no longer be drawn): each
+// box comes and goes, and the click after them lists.
+TEST(WindowFaults, FailedClicksKeepNoDescriptor)
+{
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizers' run-time needs descriptors of its own";
+    Session session;
+    ScratchDirectory directory;
+    directory.WriteReference("1\r\n1\r\nx\r\n");  // fails before any question, the file open
+    Program program(session, VORLA2_PROGRAM, directory.Path(), Program::Console::Terminal);
+    const std::string form = session.WaitForWindow("Form1");
+    ASSERT_FALSE(form.empty());
+    const rlimit limit{32, 32};
+    ASSERT_EQ(::prlimit(program.Pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    std::size_t afterFirst = 0;
+    for (int click = 1; click <= 42; ++click) {
+        PressSpace(session, form);
+        const std::string box = session.WaitForWindow(kTitle);
+        ASSERT_FALSE(box.empty()) << "click " << click;
+        DismissBox(session, box);
+        if (click == 1)
+            afterFirst = DescriptorCount(program.Pid());
+    }
+    EXPECT_EQ(DescriptorCount(program.Pid()), afterFirst);
+
+    directory.WriteReference("1\r\n1\r\n1\r\nLe cerveau\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n");
+    program.Write("0\n2\n0\n2\nx\n");
+    PressSpace(session, form);
+    const std::string listing = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
+                                + testsupport::kClosing + testsupport::kQuestion1;
+    ASSERT_TRUE(program.WaitForOutputEnding(listing)) << program.Output();
+    EXPECT_EQ(program.Output(), testsupport::Dialogue(0, 2, 0) + listing);
+}
+
+// The X server goes away while the dialogue waits for an answer, standard output to a file.
+// When the click then ends, Qt finds the display gone and ends the process itself: what
+// standard output held is written out all the same, and the exit code is Qt's.
+TEST(WindowFaults, DisplayGoneWhileTheDialogueWaitsLosesNoOutput)
+{
+    Session session;
+    ScratchDirectory directory;
+    directory.WriteReference("1\r\n1\r\n1\r\nLe cerveau\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n");
+    const fs::path written = directory.Path() / "standard-output";
+    testsupport::ProcessOptions options =
+        session.Options({"/bin/sh", "-c", "exec \"$0\" > standard-output", VORLA2_PROGRAM});
+    options.directory = directory.Path();
+    options.errors = testsupport::ProcessOptions::Errors::Pipe;  // Xlib says its last word there
+    testsupport::Process program(options);
+    const std::string form = session.WaitForWindow("Form1");
+    ASSERT_FALSE(form.empty());
+    PressSpace(session, form);
+
+    // The first answer; the second question then waits, most of it still in the buffer.
+    program.Write("1\r\n");
+    const std::string shown = testsupport::kQuestion1 + "la partie consideree est la :   1\r\n" + testsupport::kQuestion2;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return fs::file_size(written) == shown.size() / 128 * 128; }));
+    session.KillServer();
+    program.CloseInput();
+    const testsupport::ProcessResult end = program.Finish();
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_EQ(testsupport::ReadAll(written), shown);
 }
 
 }  // namespace

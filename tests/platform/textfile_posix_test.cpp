@@ -3,6 +3,7 @@
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/statements.h"
+#include "platform/stdtext.h"
 #include "platform/textfile.h"
 #include "support/scratch.h"
 #include "support/terminal.h"
@@ -188,6 +189,39 @@ TEST(EndOfInput, PipeKeepsItsEndForGood)
     in.ResumeAfterEndOfInput();
     EXPECT_TRUE(in.EndOfFile());
     ::close(ends[0]);
+}
+
+// Any exit that runs the C++ exit handlers writes out what standard output holds, exactly
+// once, and keeps its exit code. The process is a fork of this one (a death test).
+TEST(StandardOutputAtExit, IsWrittenOutOnce)
+{
+    testsupport::ScratchDirectory scratch;
+    struct Case {
+        const char* name;
+        void (*writeThenExit)();
+        const char* written;
+        int code;
+    };
+    const Case cases[] = {
+        {"exit with a line in the buffer", [] {
+             platform::Output().WriteText("reste");
+             std::exit(7);
+         }, "reste", 7},
+        {"exit after the exit sequence", [] {
+             platform::Output().WriteText("une fois");
+             platform::CloseStandardFiles();
+             std::exit(0);
+         }, "une fois", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&scratch, &c] {
+            testsupport::StandardFiles files(scratch, "");
+            c.writeThenExit();
+        };
+        EXPECT_EXIT(run(), testing::ExitedWithCode(c.code), "");
+        EXPECT_EQ(testsupport::ReadAll(scratch.Path() / "standard-output"), c.written);
+    }
 }
 
 // Output through a pipe: nothing leaves before the buffer fills, then exactly 128 bytes.

@@ -94,8 +94,9 @@ std::string FocusedWindow(const Session& session)
 // The program in a directory of its own holding `fixture` as vorla.ref (none when empty).
 struct Running {
     Running(const Session& session, const std::string& fixture, Program::Console console,
-            std::vector<std::string> environment = {})
-        : program((Prepare(fixture), session), kProgram, directory.Path(), console, std::move(environment))
+            std::vector<std::string> environment = {}, std::vector<std::string> unset = {})
+        : program((Prepare(fixture), session), kProgram, directory.Path(), console, std::move(environment),
+                  std::move(unset))
     {
         form = session.WaitForWindow("Form1");
         // As a user would, wait until the window has its final size and the input focus.
@@ -215,6 +216,69 @@ TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
     EXPECT_EQ(run.program.Finish().exitCode, 0);
     EXPECT_EQ(run.program.Output(), Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
 }
+
+// Ctrl-D ends the click that meets it; the next click waits for, and reads, what is typed.
+TEST(Window, AfterCtrlDOnTheTerminalTheNextClickReadsNewAnswers)
+{
+    Session session;
+    Running run(session, "vorla.ref", Program::Console::Terminal);
+    ASSERT_TRUE(run.ready);
+    PressKey(session, run.form, "space");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1));
+    run.program.Write("\x04");
+    std::string box = session.WaitForWindow(kTitle);
+    ASSERT_FALSE(box.empty());
+    DismissBox(session, box);
+
+    PressKey(session, run.form, "space");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1 + kQuestion1));
+    run.program.Write("0\n2\n0\n2\n");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kCerveau)) << run.program.Output();
+    EXPECT_EQ(session.FindWindow(kTitle), "");
+    run.program.Write("x\ny\n\x04");
+    box = session.WaitForWindow(kTitle);
+    ASSERT_FALSE(box.empty());
+    DismissBox(session, box);
+
+    PressKey(session, run.form, "alt+F4");
+    EXPECT_EQ(run.program.Finish().exitCode, 0);
+    EXPECT_EQ(run.program.Output(), kQuestion1 + Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
+}
+
+// Started from a terminal as the README's commands start it, as root with no runtime
+// directory, or with one that Qt finds wrong: nothing on the terminal until the click.
+struct RuntimeDirectoryCase {
+    const char* name;
+    bool wrongMode;  // else unset
+};
+
+void PrintTo(const RuntimeDirectoryCase& c, std::ostream* out) { *out << c.name; }
+
+class OrdinaryStart : public testing::TestWithParam<RuntimeDirectoryCase> {};
+
+TEST_P(OrdinaryStart, WritesNothingBeforeTheFirstClick)
+{
+    Session session;
+    ScratchDirectory runtime;
+    fs::permissions(runtime.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                        | fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::string> environment;
+    std::vector<std::string> unset;
+    if (GetParam().wrongMode)
+        environment.push_back("XDG_RUNTIME_DIR=" + runtime.Path().string());
+    else
+        unset.push_back("XDG_RUNTIME_DIR");
+    Running run(session, "vorla.ref", Program::Console::Terminal, environment, unset);
+    ASSERT_TRUE(run.ready);
+    PressKey(session, run.form, "space");
+    ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1));
+    EXPECT_EQ(run.program.Output(), kQuestion1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrdinaryStart, testing::Values(
+    RuntimeDirectoryCase{"RuntimeDirectoryUnset", false},
+    RuntimeDirectoryCase{"RuntimeDirectoryOfTheWrongMode", true}),
+    [](const testing::TestParamInfo<RuntimeDirectoryCase>& info) { return std::string(info.param.name); });
 
 class EnterKeys : public testing::TestWithParam<const char*> {};
 

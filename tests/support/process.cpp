@@ -118,6 +118,8 @@ void Redirect(int from, int to)
     case Output::DevFull: Redirect(::open("/dev/full", O_WRONLY), STDOUT_FILENO); break;
     case Output::Terminal: ::dup2(terminal, STDOUT_FILENO); break;
     }
+    if (options.errors == ProcessOptions::Errors::Terminal)
+        ::dup2(terminal, STDERR_FILENO);
     if (options.descriptor3 == 3)
         ::fcntl(3, F_SETFD, 0);
     else if (options.descriptor3 >= 0)

@@ -24,7 +24,7 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadli
 struct ProcessOptions {
     enum class Input { Pipe, Null, Closed, Terminal };
     enum class Output { Pipe, Null, Closed, DevFull, PipeClosedEarly, Terminal };
-    enum class Errors { Pipe, Inherited };
+    enum class Errors { Pipe, Inherited, Terminal };  // Terminal needs Input::Terminal too
 
     std::vector<std::string> command;  // the first word is looked up in PATH
     std::filesystem::path directory = ".";

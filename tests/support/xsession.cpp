@@ -1,6 +1,7 @@
 #include "support/xsession.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -113,23 +114,34 @@ bool Session::WaitUntilGone(const std::string& name) const
     return WaitFor([&] { return FindWindow(name).empty(); });
 }
 
+void Session::KillServer()
+{
+    if (m_windowManager)
+        m_windowManager->Kill();
+    ::kill(m_server->Pid(), SIGKILL);
+    m_server->Finish();
+}
+
 Program::Program(const Session& session, const std::filesystem::path& executable,
-                 const std::filesystem::path& directory, Console console, std::vector<std::string> extraEnvironment)
-    : Process(OptionsFor(session, executable, directory, console, std::move(extraEnvironment)))
+                 const std::filesystem::path& directory, Console console, std::vector<std::string> environment,
+                 std::vector<std::string> unset)
+    : Process(OptionsFor(session, executable, directory, console, std::move(environment), std::move(unset)))
 {
 }
 
 ProcessOptions Program::OptionsFor(const Session& session, const std::filesystem::path& executable,
                                    const std::filesystem::path& directory, Console console,
-                                   std::vector<std::string> extraEnvironment)
+                                   std::vector<std::string> environment, std::vector<std::string> unset)
 {
     ProcessOptions options = session.Options({executable.string()});
     options.directory = directory;
     if (console == Console::Terminal) {
         options.input = ProcessOptions::Input::Terminal;
         options.output = ProcessOptions::Output::Terminal;
+        options.errors = ProcessOptions::Errors::Terminal;
     }
-    options.environment.insert(options.environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    options.unset.insert(options.unset.end(), unset.begin(), unset.end());
     return options;
 }
 

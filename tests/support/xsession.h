@@ -27,6 +27,8 @@ public:
     std::string FindWindow(const std::string& name) const;
     std::string WaitForWindow(const std::string& name) const;
     bool WaitUntilGone(const std::string& name) const;
+    // Kills the X server, as when the display goes away under its clients.
+    void KillServer();
 
 private:
     // Maps a probe window and waits a little for the window manager to take it.
@@ -38,19 +40,21 @@ private:
     std::unique_ptr<Process> m_windowManager;
 };
 
-// The program under test on the session's display, with its console on a pipe pair or on a
-// pseudo-terminal; its standard error is the test's own.
+// The program under test on the session's display, with its console on a pipe pair (its
+// standard error then the test's own) or on a pseudo-terminal that has all three, as when a
+// user starts it from a terminal.
 class Program : public Process {
 public:
     enum class Console { Pipes, Terminal };
 
+    // `environment` is added to the test's own, less the names in `unset`.
     Program(const Session& session, const std::filesystem::path& executable, const std::filesystem::path& directory,
-            Console console, std::vector<std::string> extraEnvironment = {});
+            Console console, std::vector<std::string> environment = {}, std::vector<std::string> unset = {});
 
 private:
     static ProcessOptions OptionsFor(const Session& session, const std::filesystem::path& executable,
                                      const std::filesystem::path& directory, Console console,
-                                     std::vector<std::string> extraEnvironment);
+                                     std::vector<std::string> environment, std::vector<std::string> unset);
 };
 
 }  // namespace testsupport

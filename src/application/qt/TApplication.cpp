@@ -1,6 +1,6 @@
 #include "application/qt/TApplication.h"
 
-#include "application/qt/fatalmessage.h"
+#include "application/qt/qtmessages.h"
 #include "application/qt/messagewrapper.h"
 #include "application/qt/placement.h"
 #include "application/rules.h"
@@ -48,7 +48,7 @@ int& ArgumentsForQt(char* programName)
 {
     if (theApplication != nullptr)
         throw platform::Exception("Une seule application par processus");
-    InstallStartupMessageFallback();
+    InstallQtMessageHandler();
     RequireDisplay();
     qtArguments[0] = programName;
     return qtArgumentCount;

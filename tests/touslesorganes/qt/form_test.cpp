@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -246,6 +248,35 @@ TEST_F(ShownForm, AMalformedReferenceFailsBeforeAnyQuestion)
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text, "Saisie numérique incorrecte.");
     EXPECT_EQ(scratch.Output(), "");
+}
+
+std::size_t DescriptorCount()
+{
+    const std::filesystem::directory_iterator descriptors("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
+}
+
+// Failed clicks by the hundred, each with the reference open when it fails: none keeps a
+// descriptor, and the click after them lists.
+TEST_F(ShownForm, FailedClicksLeaveNoDescriptorBehind)
+{
+    Scratch scratch("0\r\n2\r\n0\r\n2\r\n");  // read only by the last click
+    scratch.CopyReference(VORLA2_FIXTURES "/bad-number.ref");
+    BoxWatcher watcher;
+    ClickButton(form);  // the first box sets up what every later one reuses
+    const std::size_t before = DescriptorCount();
+    for (int click = 0; click < 600; ++click)
+        ClickButton(form);
+    EXPECT_EQ(DescriptorCount(), before);
+    ASSERT_EQ(watcher.Seen().size(), 601u);
+    EXPECT_EQ(watcher.Seen().back().text, "Saisie numérique incorrecte.");
+
+    scratch.CopyReference(VORLA2_FIXTURES "/vorla.ref");
+    ClickButton(form);
+    ASSERT_EQ(watcher.Seen().size(), 602u);
+    EXPECT_EQ(watcher.Seen().back().text, "Lecture au-delà de la fin de fichier.");
+    const std::string output = scratch.Output();
+    EXPECT_TRUE(output.starts_with(Dialogue(0, 2, 0) + "tete\r\n")) << output;
 }
 
 TEST(Run, ShowsTheFormAtItsPlaceAndEndsWithZeroWhenItIsClosed)

@@ -1,4 +1,4 @@
-#include "application/qt/fatalmessage.h"
+#include "application/qt/qtmessages.h"
 
 #include "application/raisesite.h"
 #include "application/startup.h"
@@ -51,9 +51,12 @@ const void* FatalMessageSite()
     return count > 1 ? frames[1] : nullptr;
 }
 
-void StartupMessageFallback(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void HandleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtFatalMsg && startingUp) {
+    // Qt's warnings are for its own developers, in English: not on the dialogue's console.
+    if (type != QtFatalMsg)
+        return;
+    if (startingUp) {
         // Qt's text may run over several lines; the report keeps it whole but for the last line end.
         std::string message = text.toStdString();
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
@@ -70,9 +73,9 @@ void StartupMessageFallback(QtMsgType type, const QMessageLogContext& context, c
 
 }  // namespace
 
-void InstallStartupMessageFallback()
+void InstallQtMessageHandler()
 {
-    previousHandler = qInstallMessageHandler(&StartupMessageFallback);
+    previousHandler = qInstallMessageHandler(&HandleQtMessage);
 }
 
 void EndOfStartup()
