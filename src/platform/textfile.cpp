@@ -76,7 +76,7 @@ bool ParseInteger(std::string_view token, std::int32_t& value)
 
 TextFile::~TextFile()
 {
-    if (m_mode == Mode::Input && !m_boundToHandle)
+    if (m_mode == Mode::Input && !m_boundToHandle && m_source == nullptr)
         os::Close(m_handle);
 }
 
@@ -87,6 +87,7 @@ void TextFile::Bind(std::string name)
     m_boundToHandle = false;
     m_boundHandle = os::kNoHandle;
     m_handle = os::kNoHandle;
+    m_source = nullptr;
     m_position = m_filled = 0;
 }
 
@@ -95,6 +96,12 @@ void TextFile::BindHandle(os::FileHandle handle)
     Bind({});
     m_boundToHandle = true;
     m_boundHandle = handle;
+}
+
+void TextFile::BindSource(ByteSource& source)
+{
+    Bind({});
+    m_source = &source;
 }
 
 void TextFile::OpenForReading()
@@ -110,7 +117,9 @@ void TextFile::OpenForReading()
     m_consumedBefore = 0;
     m_endOfData = m_refillFailed = false;
     int error = 0;
-    if (m_boundToHandle) {
+    if (m_source != nullptr) {
+        m_handle = os::kNoHandle;
+    } else if (m_boundToHandle) {
         error = os::CheckUsable(m_boundHandle);
         m_handle = m_boundHandle;
     } else {
@@ -147,7 +156,7 @@ void TextFile::Close()
         WriteOut();
         break;
     case Mode::Input:
-        if (!m_boundToHandle) {
+        if (!m_boundToHandle && m_source == nullptr) {
             if (const int error = os::Close(m_handle))
                 SetInOutResult(error);
         }
@@ -178,7 +187,7 @@ bool TextFile::Refill()
     m_position = m_filled = 0;
     // Leave room to turn every Enter of a terminal into CR LF.
     const std::size_t ask = m_enterAsOneByte ? kBufferSize / 2 : kBufferSize;
-    const os::Transfer read = os::Read(m_handle, m_buffer, ask);
+    const os::Transfer read = m_source != nullptr ? m_source->Read(m_buffer, ask) : os::Read(m_handle, m_buffer, ask);
     if (read.error != 0) {
         SetInOutResult(read.error);
         m_refillFailed = true;
@@ -236,6 +245,8 @@ std::int32_t TextFile::ReadInteger()
     if (!PrepareForReading())
         return 0;
     m_refillFailed = false;
+    m_lastTokenStart.reset();
+    m_tokenLength = 0;
     unsigned char byte = Peek();
     while (IsBlank(byte) && byte != kCtrlZ) {
         ++m_position;
@@ -247,15 +258,16 @@ std::int32_t TextFile::ReadInteger()
         return 0;
     }
 
-    char token[kMaxTokenLength];
-    std::size_t length = 0;
+    m_lastTokenStart = Position();
+    static_assert(sizeof m_token == kMaxTokenLength);
+    std::size_t& length = m_tokenLength;
     while (length < kMaxTokenLength && !IsBlank(byte)) {
-        token[length++] = static_cast<char>(byte);
+        m_token[length++] = static_cast<char>(byte);
         ++m_position;
         byte = Peek();
     }
     std::int32_t value = 0;
-    if (!ParseInteger({token, length}, value))
+    if (!ParseInteger({m_token, length}, value))
         SetInOutResult(kInvalidNumber);
     return value;
 }

@@ -6,10 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// Where a text file bound with BindSource takes its bytes instead of from the operating
+// system, so that several readers can share one reading of a file.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes: 0 at the end of data, or an I/O code when the reading failed.
+    virtual os::Transfer Read(char* buffer, std::size_t size) = 0;
+};
 
 class TextFile {
 public:
@@ -29,6 +39,9 @@ public:
     // Binds to a handle the variable does not own, as the standard files are: reads open it
     // for reading at first use, writes for writing.
     void BindHandle(os::FileHandle handle);
+    // Reads from `source`, which the variable does not own; opening it asks nothing of the
+    // operating system, and reading goes on where the source stands.
+    void BindSource(ByteSource& source);
     // Standard input's rule: read integer meeting the end of data fails with code 100
     // instead of giving 0, so a dialogue whose input has ended stops instead of spinning.
     void SetReadIntegerPastEndFails(bool fails) { m_readIntegerPastEndFails = fails; }
@@ -54,6 +67,11 @@ public:
     // Bytes consumed since the variable was opened for reading, so a reader can tell where
     // the layer ended each line.
     std::uint64_t Position() const { return m_consumedBefore + m_position; }
+    // Where the last read integer found its token (its first byte above 32); none when it
+    // met the end of data first.
+    std::optional<std::uint64_t> LastTokenStart() const { return m_lastTokenStart; }
+    // The token the last read integer collected, valid or not.
+    std::string_view LastToken() const { return {m_token, m_tokenLength}; }
 
 private:
     enum class Mode { Unbound, Closed, Input, Output };
@@ -70,6 +88,7 @@ private:
     bool m_boundToHandle = false;                  // the standard files
     os::FileHandle m_boundHandle = os::kNoHandle;
     os::FileHandle m_handle = os::kNoHandle;       // what is open now
+    ByteSource* m_source = nullptr;
     bool m_readIntegerPastEndFails = false;
 
     char m_buffer[kBufferSize] = {};
@@ -81,6 +100,9 @@ private:
     bool m_enterAsOneByte = false;   // a terminal's Enter is handed on as CR LF
     bool m_readableAfterEnd = false;  // a terminal, whose end of input can be resumed
     bool m_writeOutAtLineEnd = false;
+    std::optional<std::uint64_t> m_lastTokenStart;
+    char m_token[32] = {};
+    std::size_t m_tokenLength = 0;
 };
 
 // Parses one integer token: decimal with an optional sign, or hexadecimal after "$", "x",

@@ -1,55 +1,93 @@
-// vorla2-verifier: checks a reference file for the people who write them.
+// vorla2-verifier: checks reference files for the people who write them.
+#include "verifier/report.h"
 #include "verifier/verifier.h"
 
+#include "platform/os.h"
 #include "platform/stdtext.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage : vorla2-verifier [FICHIER]\n"
-    "Vérifie un fichier de référence de vorla2 (par défaut « vorla.ref » dans le répertoire\n"
-    "courant) en le lisant comme vorla2 le lit, sans jamais le modifier.\n"
+    "Usage : vorla2-verifier [FICHIER...]\n"
+    "Vérifie des fichiers de référence de vorla2 (par défaut « vorla.ref » dans le répertoire\n"
+    "courant ; « - » pour l'entrée standard) en les lisant une fois, comme vorla2 les lit,\n"
+    "sans jamais les modifier.\n"
     "Chaque constat tient sur une ligne, FICHIER:LIGNE: niveau : message ; suit un résumé\n"
     "(nombre d'entrées, entrées par partie du corps et par système).\n"
     "  erreur         vorla2 refuse le fichier (« Saisie numérique incorrecte »), ou ne peut pas le lire\n"
     "  avertissement  vorla2 l'accepte sans rien dire, mais c'est presque toujours une faute\n"
-    "Les lignes se comptent comme vorla2 les termine : CR LF, ou CR seul ; un LF seul ne termine rien.\n"
-    "Code de sortie : 0 rien à signaler, 1 avertissements seulement, 2 erreurs ou fichier illisible.\n";
+    "Les lignes se comptent comme un éditeur les compte : CR LF, CR seul et LF seul terminent chacun une ligne.\n"
+    "Code de sortie, le pire des fichiers : 0 rien à signaler, 1 avertissements seulement,\n"
+    "2 erreurs ou fichier illisible, 3 rapport impossible à écrire.\n"
+    "  -h, --help     cette aide\n"
+    "      --version  la version\n";
+
+constexpr int kReportNotWritten = 3;
+
+// Writes all of `text` to standard output; false, with errno set, when it could not.
+bool Write(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+int NotWritten()
+{
+    const int error = errno;
+    std::fprintf(stderr, "vorla2-verifier : le rapport n'a pas pu être écrit : %s\n", std::strerror(error));
+    return kReportNotWritten;
+}
+
+int Misused(const std::string& argument)
+{
+    std::fprintf(stderr,
+                 "vorla2-verifier : option inconnue : %s\n"
+                 "Usage : vorla2-verifier [FICHIER...] ; vorla2-verifier --help en dit plus.\n",
+                 argument.c_str());
+    return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // As vorla2 starts: a closed pipe is an error to report, and a standard handle the
+    // process was started without is held, so that no file opened later takes its number.
+    platform::os::PrepareProcess();
     // Its messages carry accents: a Windows console must decode them as UTF-8.
     platform::UseUtf8Console();
-    std::string path = "vorla.ref";
-    bool named = false;
+
+    std::vector<std::string> paths;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (!optionsEnded && (argument == "--help" || argument == "-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
+        if (!optionsEnded && (argument == "--help" || argument == "-h"))
+            return Write(kUsage) ? 0 : NotWritten();
+        if (!optionsEnded && argument == "--version")
+            return Write("vorla2-verifier " VORLA2_VERSION "\n") ? 0 : NotWritten();
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if ((!optionsEnded && argument.size() > 1 && argument[0] == '-') || named) {
-            std::cerr << "vorla2-verifier : argument en trop ou inconnu : " << argument
-                      << "\nUsage : vorla2-verifier [FICHIER] ; vorla2-verifier --help en dit plus.\n";
-            return 2;
-        }
-        path = argument;
-        named = true;
+        if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
+            return Misused(argument);
+        paths.push_back(argument);
     }
+    if (paths.empty())
+        paths.push_back("vorla.ref");
 
-    const verifier::Report report = verifier::Verify(path);
-    std::cout << verifier::Format(path, report) << std::flush;
-    return verifier::ExitStatus(report);
+    int status = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const verifier::Report report = verifier::Verify(paths[i]);
+        if (!Write((i > 0 ? "\n" : "") + verifier::Format(paths[i], report)))
+            return NotWritten();
+        status = std::max(status, verifier::ExitStatus(report));
+    }
+    return status;
 }

@@ -1,17 +1,18 @@
 #include "verifier/verifier.h"
 
+#include "verifier/explanations.h"
+#include "verifier/rules.h"
+#include "verifier/trace.h"
+
 #include "platform/ioerror.h"
+#include "platform/os.h"
 #include "platform/statements.h"
 #include "platform/textfile.h"
-#include "touslesorganes/etudie.h"
-#include "touslesorganes/reference.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <functional>
 #include <string_view>
+#include <unordered_map>
 
 namespace verifier {
 
@@ -22,650 +23,550 @@ using platform::TextFile;
 
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
-constexpr std::size_t kMaxTokenLength = 32;
-constexpr std::size_t kMaxLabelCharacters = 76;
-constexpr std::size_t kMaxShownBytes = 60;
+constexpr int kInvalidNumber = 106;
+constexpr int kAccessDenied = 5;
 
-enum class Kind { Integer, Text };
+// vorla2 refuses a device as its reference, so that nothing can feed the reader for ever.
+bool RefusedAsDevice(platform::os::FileHandle handle) { return platform::os::IsCharacterDevice(handle); }
 
-struct Field {
-    const char* name;
-    Kind kind;
-};
-
-// The thirteen lines of an entry, in the order LireEtudie reads them.
-constexpr std::array<Field, 13> kFields = {{
-    {"partie", Kind::Integer},
-    {"systeme", Kind::Integer},
-    {"etude", Kind::Integer},
-    {"libelle", Kind::Text},
-    {"texte5", Kind::Text},
-    {"texte6", Kind::Text},
-    {"etudeorganique", Kind::Integer},
-    {"entier8", Kind::Integer},
-    {"texte9", Kind::Text},
-    {"texte10", Kind::Text},
-    {"texte11", Kind::Text},
-    {"texte12", Kind::Text},
-    {"texte13", Kind::Text},
-}};
-constexpr std::size_t kPartie = 0, kSysteme = 1, kEtude = 2, kLibelle = 3, kEtudeOrganique = 6,
-                      kEntier8 = 7;
-
-std::string Quote(std::string_view text) { return "« " + std::string(text) + " »"; }
-
-std::string Hex(unsigned value, int digits)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kDigits[value & 15];
-    return text;
-}
-
-// Length of the valid UTF-8 sequence at `at`, or 0 when the byte there starts none.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    std::size_t length = 0;
-    unsigned low = 0x80, high = 0xBF;  // the range of the first continuation byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
-            return 0;
-    return length;
-}
-
-// Bytes that a terminal would not show as they are get written as \xNN.
-std::string Shown(std::string_view text)
-{
-    std::string shown;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (shown.size() >= kMaxShownBytes) {
-            shown += "…";
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = Utf8SequenceLength(text, at);
-        const bool byteOrderMark = text.substr(at, 3) == "\xEF\xBB\xBF";
-        if (length == 0 || byte < 32 || byte == 127 || byteOrderMark) {
-            const std::size_t count = byteOrderMark ? 3 : 1;
-            for (std::size_t i = 0; i < count; ++i)
-                shown += "\\x" + Hex(static_cast<unsigned char>(text[at + i]), 2);
-            at += count;
-        } else {
-            shown.append(text.substr(at, length));
-            at += length;
-        }
-    }
-    return shown;
-}
-
-// Why read integer refused the token, in the terms of the integer syntax.
-std::string WhyNotANumber(std::string_view token, bool atFileStart)
-{
-    if (atFileStart && token.starts_with("\xEF\xBB\xBF"))
-        return "le fichier commence par une marque d'ordre des octets (BOM), que vorla2 lit comme "
-               "le début du nombre";
-    const auto isHexPrefix = [](std::string_view t) -> std::size_t {
-        if (!t.empty() && (t[0] == '$' || t[0] == 'x' || t[0] == 'X'))
-            return 1;
-        if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
-            return 2;
-        return 0;
-    };
-    std::string_view rest = token;
-    const bool signed_ = !rest.empty() && (rest[0] == '+' || rest[0] == '-');
-    if (signed_)
-        rest.remove_prefix(1);
-    if (const std::size_t prefix = isHexPrefix(rest)) {
-        if (signed_)
-            return "pas de signe devant un nombre hexadécimal";
-        const std::string_view digits = rest.substr(prefix);
-        if (digits.empty())
-            return "le préfixe hexadécimal " + Quote(rest.substr(0, prefix)) + " n'est suivi d'aucun chiffre";
-        const auto bad = std::find_if_not(digits.begin(), digits.end(),
-                                          [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-        if (bad != digits.end()) {
-            const auto at = static_cast<std::size_t>(bad - digits.begin());
-            return Quote(Shown(digits.substr(at, std::max<std::size_t>(Utf8SequenceLength(digits, at), 1)))) +
-                   " n'est pas un chiffre hexadécimal";
-        }
-        return "un nombre hexadécimal va au plus jusqu'à FFFFFFFF";
-    }
-    if (rest.empty())
-        return "un signe sans chiffre après lui";
-    const auto firstNonDigit =
-        std::find_if_not(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (firstNonDigit == rest.begin())
-        return "ce n'est pas un nombre (décimal, ou hexadécimal après $, x ou 0x)";
-    if (firstNonDigit != rest.end())
-        return "un blanc doit séparer le nombre de ce qui le suit";
-    return "un nombre décimal va de -2147483648 à 2147483647";
-}
-
-// What the listing shows, and for which answers, when a code is outside its set.
-std::string OutsideItsSet(std::size_t field, std::int64_t held)
-{
-    switch (field) {
-    case kPartie:
-        return std::string("hors des codes 1 à 4 : la liste ne montre pas de partie du corps pour "
-                           "cette entrée, qui ne sort qu'") +
-               (held == 5 ? "aux réponses 0 et 5" : "à la réponse 0 (tout le corps)");
-    case kSysteme:
-        return "hors des codes 1 à 9 : la liste ne montre pas de système pour cette entrée, qui ne "
-               "sort qu'à la réponse 0 (tous les systèmes)";
-    default:
-        return "hors des codes 0 et 1 : la liste ne montre pas de sorte d'étude pour " +
-               std::string(field == kEtude ? "« etude »" : "« etudeorganique »") +
-               ", et l'entrée ne sort qu'à la réponse 2";
-    }
-}
-
-bool InItsSet(std::size_t field, std::int64_t held)
-{
-    switch (field) {
-    case kPartie:
-        return held >= 1 && held <= 4;
-    case kSysteme:
-        return held >= 1 && held <= 9;
-    case kEtude:
-    case kEtudeOrganique:
-        return held == 0 || held == 1;
-    default:
-        return true;
-    }
-}
-
-// What vorla2 keeps of a number read into the field: the 16-bit fields keep its low 16 bits,
-// with the types of the record.
-std::int64_t Held(std::size_t field, std::int32_t value)
-{
-    touslesorganes::etudie e;
-    switch (field) {
-    case kEtude:
-        return e.etude = static_cast<decltype(e.etude)>(value);
-    case kEtudeOrganique:
-        return e.etudeorganique = static_cast<decltype(e.etudeorganique)>(value);
-    case kEntier8:
-        return e.entier8 = static_cast<decltype(e.entier8)>(value);
-    default:
-        return value;
-    }
-}
-
-// The raw bytes of the file, with its lines found as the text-file layer ends them.
-class RawFile {
-public:
-    explicit RawFile(std::string bytes) : m_bytes(std::move(bytes))
-    {
-        m_dataEnd = std::min(m_bytes.find(static_cast<char>(TextFile::kCtrlZ)), m_bytes.size());
-        m_lineStarts.push_back(0);
-        for (std::size_t i = 0; i < m_dataEnd; ++i) {
-            if (Byte(i) != kCarriageReturn)
-                continue;
-            if (i + 1 < m_dataEnd && Byte(i + 1) == kLineFeed)
-                ++i;
-            m_lineStarts.push_back(i + 1);
-        }
-    }
-
-    const std::string& Bytes() const { return m_bytes; }
-    // The end of data: the physical end, or the first Ctrl-Z.
-    std::size_t DataEnd() const { return m_dataEnd; }
-    unsigned char Byte(std::size_t at) const { return static_cast<unsigned char>(m_bytes[at]); }
-
-    // The line holding the byte at `offset`; a line end belongs to the line it ends.
-    int LineOf(std::uint64_t offset) const
-    {
-        return static_cast<int>(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) -
-                                m_lineStarts.begin());
-    }
-    int LastLine() const { return LineOf(m_dataEnd == 0 ? 0 : m_dataEnd - 1); }
-
-    // Where read integer's token starts when it begins at `from`: blanks skipped, across lines.
-    std::size_t TokenStart(std::size_t from) const
-    {
-        while (from < m_dataEnd && Byte(from) <= 32)
-            ++from;
-        return from;
-    }
-    std::string_view Token(std::size_t start) const
-    {
-        std::size_t end = start;
-        while (end < m_dataEnd && end - start < kMaxTokenLength && Byte(end) > 32)
-            ++end;
-        return std::string_view(m_bytes).substr(start, end - start);
-    }
-    // From `start` to the line end, trailing blanks dropped.
-    std::string_view RestOfLine(std::size_t start) const
-    {
-        std::size_t end = start;
-        while (end < m_dataEnd && Byte(end) != kCarriageReturn)
-            ++end;
-        while (end > start && (Byte(end - 1) == ' ' || Byte(end - 1) == '\t'))
-            --end;
-        return std::string_view(m_bytes).substr(start, end - start);
-    }
-
-private:
-    std::string m_bytes;
-    std::size_t m_dataEnd = 0;
-    std::vector<std::size_t> m_lineStarts;  // offset of the first byte of each line
+// What reading on from a point gives, under one reading of a blank integer line.
+struct ReadAhead {
+    int failures = 0;
+    std::optional<Refusal> first;
 };
 
 class Checker {
 public:
-    Checker(const std::string& path, Report& report) : m_path(path), m_report(report) {}
+    Checker(Trace& trace, Report& report, const EntryObserver& observer)
+        : m_trace(trace), m_report(report), m_observer(observer)
+    {
+    }
 
     void Run()
     {
-        // vorla2's own reading, as its validation pass does it: the verdict comes from here.
-        m_verdictFile.Bind(m_path);
-        try {
-            platform::OpenForReadingChecked(m_verdictFile);
-        } catch (const EInOutError& error) {
-            m_report.refusal = Refusal{error.ErrorCode(), error.Message(), 0, 0, {}};
-            Add(0, Level::Error,
-                "vorla2 ne peut pas ouvrir ce fichier : " + Quote(error.Message()) + " (code " +
-                    std::to_string(error.ErrorCode()) + ")");
-            return;
+        m_walk.BindSource(m_walkReader);
+        m_walk.OpenForReading();
+        CheckByteOrderMark();
+        for (;;) {
+            m_trace.Release(Position());
+            bool atEnd = false;
+            try {
+                atEnd = platform::EndOfFileChecked(m_walk);
+            } catch (const EInOutError& error) {
+                ReadFailure(error, {});
+                break;
+            }
+            if (atEnd) {
+                CheckTheEnd();
+                break;
+            }
+            ++m_entry;
+            ++m_report.entries;
+            if (!WalkEntry())
+                break;
         }
-        m_report.opened = true;
-
-        std::ifstream in(m_path, std::ios::binary);
-        m_raw = RawFile(std::string(std::istreambuf_iterator<char>(in), {}));
-        CheckBytes();
-
-        // The same statements again, one field at a time, to know which line holds which field.
-        m_walkFile.Bind(m_path);
-        try {
-            platform::OpenForReadingChecked(m_walkFile);
-        } catch (const EInOutError& error) {
-            ReadFailure(error);
-            return;
-        }
-        Walk();
+        CheckLoneCarriageReturns();
+        CompleteShiftCounts();
     }
 
 private:
-    void Add(int line, Level level, std::string message)
-    {
-        m_report.findings.push_back({line, level, std::move(message)});
-    }
-    void Internal(const std::string& what) { Add(0, Level::Error, "erreur interne du vérificateur : " + what); }
+    std::uint64_t Position() const { return m_walk.Position(); }
+    std::uint64_t LineOf(std::uint64_t offset) { return m_trace.LineOf(offset); }
     std::string EntryName() const { return "(entrée " + std::to_string(m_entry) + ")"; }
 
-    void CheckBytes()
+    void Add(std::uint64_t line, Level level, std::string message, bool always = false)
     {
-        const std::string& bytes = m_raw.Bytes();
-        if (bytes.starts_with("\xEF\xBB\xBF"))
+        ++(level == Level::Error ? m_report.errors : m_report.warnings);
+        if (always || m_report.findings.size() < kMaxFindingsShown)
+            m_report.findings.push_back({line, level, std::move(message)});
+    }
+
+    void CheckByteOrderMark()
+    {
+        if (m_trace.Bytes(0, 3) == "\xEF\xBB\xBF")
             Add(1, Level::Warning,
                 "le fichier commence par une marque d'ordre des octets (BOM) : vorla2 refuse alors le "
                 "premier nombre ; enregistrez le fichier sans BOM");
+    }
 
-        int lastLine = 0, count = 0;
-        const auto flush = [&] {
-            if (count == 0)
-                return;
-            std::string message = "LF seul en fin de ligne : vorla2 ne le prend pas pour une fin de ligne et "
-                                  "lit la suite comme la même ligne ; terminez les lignes par CR LF";
-            if (count > 1)
-                message += " (" + std::to_string(count) + " LF seuls dans cette ligne)";
-            Add(lastLine, Level::Warning, std::move(message));
-        };
-        for (std::size_t i = 0; i < m_raw.DataEnd(); ++i) {
-            if (m_raw.Byte(i) != kLineFeed || (i > 0 && m_raw.Byte(i - 1) == kCarriageReturn))
-                continue;
-            const int line = m_raw.LineOf(i);
-            if (line != lastLine) {
-                flush();
-                lastLine = line;
-                count = 0;
-            }
-            ++count;
+    // The bytes a statement consumed: line ends that vorla2 does not take as the author meant.
+    void Consumed(std::uint64_t from, std::uint64_t to)
+    {
+        std::uint64_t loneLineFeeds = 0, firstLineFeed = 0;
+        unsigned char previous = from == 0 ? 0 : m_previousByte;
+        for (std::uint64_t at = from; at < to; ++at) {
+            unsigned char byte = 0;
+            if (!m_trace.ByteAt(at, byte))
+                break;
+            if (byte == kLineFeed && previous != kCarriageReturn && loneLineFeeds++ == 0)
+                firstLineFeed = at;
+            if (previous == kCarriageReturn && byte != kLineFeed)
+                LoneCarriageReturn(at - 1);
+            previous = byte;
         }
-        flush();
-
-        const std::size_t end = m_raw.DataEnd();
-        if (end + 1 < bytes.size())
-            Add(m_raw.LineOf(end), Level::Warning,
-                "Ctrl-Z (octet 1A) : vorla2 s'arrête là et ne lit jamais les " +
-                    std::to_string(bytes.size() - end - 1) + " octets qui le suivent");
-    }
-
-    void Walk()
-    {
-        for (;;) {
-            bool verdictAtEnd = false;
-            if (!m_report.refusal) {
-                try {
-                    verdictAtEnd = platform::EndOfFileChecked(m_verdictFile);
-                } catch (const EInOutError& error) {
-                    Refuse(error);
-                }
-            }
-            bool atEnd = false;
-            try {
-                atEnd = platform::EndOfFileChecked(m_walkFile);
-            } catch (const EInOutError& error) {
-                ReadFailure(error);
-                return;
-            }
-            if (!m_report.refusal && verdictAtEnd != atEnd) {
-                Internal("la fin du fichier n'est pas vue au même endroit");
-                return;
-            }
-            if (atEnd)
-                return;
-
-            ++m_entry;
-            ++m_report.entries;
-            bool verdictRead = false;
-            if (!m_report.refusal) {
-                try {
-                    touslesorganes::LireEtudie(m_verdictFile, m_verdictEntry);
-                    verdictRead = true;
-                } catch (const EInOutError& error) {
-                    Refuse(error);
-                }
-            }
-            if (!WalkEntry())
-                return;
-            if (verdictRead && !SameEntry()) {
-                Internal("l'entrée " + std::to_string(m_entry) + " n'est pas lue comme vorla2 la lit");
-                return;
-            }
+        // Every statement ends by consuming its line end whole, so a CR that ends what it
+        // consumed has no LF after it.
+        if (previous == kCarriageReturn) {
+            LoneCarriageReturn(to - 1);
+            previous = 0;
         }
+        m_previousByte = previous;
+        if (loneLineFeeds == 0)
+            return;
+        const std::uint64_t first = LineOf(from), last = LineOf(to == 0 ? 0 : to - 1);
+        std::string message = "LF seul en fin de ligne : vorla2 ne le prend pas pour une fin de ligne";
+        if (last > first)
+            message += ", et lit les lignes " + std::to_string(first) + " à " + std::to_string(last) + " comme une seule";
+        message += " ; ";
+        message += kConvertLineFeeds;
+        Add(LineOf(firstLineFeed), Level::Warning, std::move(message));
     }
 
-    void Refuse(const EInOutError& error)
+    void LoneCarriageReturn(std::uint64_t at)
     {
-        const std::uint64_t at = m_verdictFile.Position();
-        m_report.refusal = Refusal{error.ErrorCode(), error.Message(), m_raw.LineOf(at == 0 ? 0 : at - 1), m_entry, {}};
-        m_refusedAt = at;
+        if (m_loneCarriageReturns++ == 0)
+            m_firstLineOfLoneCarriageReturn = LineOf(at);
     }
 
-    void ReadFailure(const EInOutError& error)
+    void CheckLoneCarriageReturns()
     {
-        Add(m_raw.LineOf(m_walkFile.Position()), Level::Error,
-            "lecture impossible " + EntryName() + " : " + Quote(error.Message()) + " (code " +
-                std::to_string(error.ErrorCode()) + ")");
+        if (m_loneCarriageReturns == 0)
+            return;
+        std::string message = "CR seul en fin de ligne";
+        if (m_loneCarriageReturns > 1)
+            message += " (" + std::to_string(m_loneCarriageReturns) + " lignes, la première ici)";
+        message += " : vorla2 le lit comme CR LF, mais vorla2-table écrit CR LF à la fin de chaque ligne ; ";
+        message += kConvertCarriageReturns;
+        Add(m_firstLineOfLoneCarriageReturn.value_or(0), Level::Warning, std::move(message), true);
+    }
+
+    // Where the walk stopped at the end of data: a Ctrl-Z, or the last line without its line end.
+    void CheckTheEnd()
+    {
+        const std::uint64_t end = Position();
+        unsigned char byte = 0;
+        if (m_trace.ByteAt(end, byte) && byte == TextFile::kCtrlZ) {
+            const std::uint64_t line = LineOf(end);
+            const std::uint64_t after = m_trace.DrainFrom(end + 1);
+            if (after > 0)
+                Add(line, Level::Warning,
+                    "Ctrl-Z (octet 1A) : vorla2 s'arrête là et ne lit jamais les " + std::to_string(after) +
+                        " octets qui le suivent",
+                    true);
+            else
+                Add(line, Level::Warning,
+                    "Ctrl-Z (octet 1A) à la fin du fichier : vorla2 s'arrête là sans rien perdre, mais vorla2-table "
+                    "ne l'écrit pas ; ôtez-le",
+                    true);
+        }
+        if (m_lastLineWithoutLineEnd)
+            Add(LineOf(end == 0 ? 0 : end - 1), Level::Warning,
+                "la dernière ligne (« texte13 » de l'entrée " + std::to_string(m_entry) +
+                    ") n'a pas de fin de ligne : vorla2 la lit quand même, mais vorla2-table écrit CR LF à la fin "
+                    "de chaque ligne ; terminez-la par CR LF",
+                true);
+    }
+
+    void ReadFailure(const EInOutError& error, std::string_view field)
+    {
+        const std::uint64_t line = LineOf(Position());
+        std::string where = m_entry == 0 ? std::string() : " " + EntryName();
+        if (!field.empty())
+            where = " de " + Quote(field) + where;
+        Add(line, Level::Error,
+            "lecture impossible" + where + " : " + Quote(error.Message()) + " (code " +
+                std::to_string(error.ErrorCode()) + ")",
+            true);
         if (!m_report.refusal)
-            m_report.refusal = Refusal{error.ErrorCode(), error.Message(), m_raw.LineOf(m_walkFile.Position()), m_entry, {}};
+            m_report.refusal = Refusal{error.ErrorCode(), error.Message(), line, m_entry, std::string(field)};
+    }
+
+    // Reads on from `offset` as vorla2 would, the fields of this entry from `field` on, then
+    // the next entry, and counts what vorla2 would refuse.
+    ReadAhead ReadOn(std::uint64_t offset, std::size_t field)
+    {
+        Trace::Reader reader(m_trace, offset);
+        TextFile file;
+        file.BindSource(reader);
+        file.OpenForReading();
+        ReadAhead result;
+        std::string text;
+        const auto read = [&](std::size_t f, int entry) {
+            try {
+                if (kFields[f].kind == Kind::Integer)
+                    platform::ReadIntegerLine(file);
+                else
+                    platform::ReadTextLine(file, text);
+            } catch (const EInOutError& error) {
+                const std::uint64_t at =
+                    error.ErrorCode() == kInvalidNumber ? offset + file.LastTokenStart().value_or(file.Position())
+                                                        : offset + file.Position();
+                if (result.failures++ == 0)
+                    result.first = Refusal{error.ErrorCode(), error.Message(), LineOf(at), entry, kFields[f].name};
+                return error.ErrorCode() == kInvalidNumber;
+            }
+            return true;
+        };
+        for (std::size_t f = field; f < kFields.size(); ++f)
+            if (!read(f, m_entry))
+                return result;
+        try {
+            if (platform::EndOfFileChecked(file))
+                return result;
+        } catch (const EInOutError&) {
+            ++result.failures;
+            return result;
+        }
+        for (std::size_t f = 0; f < kFields.size(); ++f)
+            if (!read(f, m_entry + 1))
+                return result;
+        return result;
+    }
+
+    // The first offset after the first line end that starts in [from, to), if one does.
+    std::optional<std::uint64_t> AfterFirstLineEnd(std::uint64_t from, std::uint64_t to)
+    {
+        unsigned char byte = 0;
+        for (std::uint64_t at = from; at < to && m_trace.ByteAt(at, byte); ++at) {
+            if (byte != kCarriageReturn)
+                continue;
+            unsigned char next = 0;
+            return m_trace.ByteAt(at + 1, next) && next == kLineFeed ? at + 2 : at + 1;
+        }
+        return std::nullopt;
+    }
+
+    // Where the line that holds `to` starts, as vorla2 ends lines, looking back no further than `from`.
+    std::uint64_t LineStart(std::uint64_t from, std::uint64_t to)
+    {
+        while (const std::optional<std::uint64_t> next = AfterFirstLineEnd(from, to))
+            from = *next;
+        return from;
+    }
+
+    // The line's bytes without its line end.
+    std::string LineBytes(std::uint64_t from, std::uint64_t to)
+    {
+        std::string bytes = m_trace.Bytes(from, to);
+        if (!bytes.empty() && bytes.back() == static_cast<char>(kLineFeed) && bytes.size() >= 2 &&
+            bytes[bytes.size() - 2] == static_cast<char>(kCarriageReturn))
+            bytes.resize(bytes.size() - 2);
+        else if (!bytes.empty() && bytes.back() == static_cast<char>(kCarriageReturn))
+            bytes.pop_back();
+        return bytes;
+    }
+
+    bool EndsWithLineEnd(std::uint64_t from, std::uint64_t to)
+    {
+        unsigned char byte = 0;
+        return to > from && m_trace.ByteAt(to - 1, byte) && (byte == kCarriageReturn || byte == kLineFeed);
+    }
+
+    // One integer line. False when a read failure ends the walk.
+    bool IntegerField(std::size_t field, EntryLines& lines, bool& missing, std::optional<std::uint64_t>& shiftedBy)
+    {
+        const char* name = kFields[field].name;
+        const std::uint64_t start = Position();
+
+        // Where vorla2's read integer finds its token, without moving the walk.
+        std::optional<std::uint64_t> token;
+        {
+            Trace::Reader reader(m_trace, start);
+            TextFile probe;
+            probe.BindSource(reader);
+            probe.OpenForReading();
+            probe.ReadInteger();
+            platform::SetInOutResult(0);
+            if (probe.LastTokenStart())
+                token = start + *probe.LastTokenStart();
+        }
+
+        const std::optional<std::uint64_t> afterBlank = token ? AfterFirstLineEnd(start, *token) : std::nullopt;
+        if (afterBlank) {
+            // A blank line where the number belongs: either a line too many, which vorla2's
+            // skipping mends, or the number missing, and the rest of the file a line off.
+            const ReadAhead skipping = ReadOn(start, field);
+            const ReadAhead holding = ReadOn(*afterBlank, field + 1);
+            if (holding.failures < skipping.failures) {
+                BlankLineHoldingItsNumber(field, start, *token, *skipping.first);
+                std::string text;
+                try {
+                    platform::ReadTextLine(m_walk, text);
+                } catch (const EInOutError& error) {
+                    ReadFailure(error, name);
+                    return false;
+                }
+                Consumed(start, Position());
+                lines.lines[field] = text;
+                m_numbers[field].reset();
+                return true;
+            }
+            BlankLineSkipped(field, start, *token);
+            if (field != kPartie)
+                shiftedBy = LineOf(start);
+        }
+
+        std::int32_t value = 0;
+        try {
+            value = platform::ReadIntegerLine(m_walk);
+        } catch (const EInOutError& error) {
+            if (error.ErrorCode() != kInvalidNumber) {
+                ReadFailure(error, name);
+                return false;
+            }
+            Consumed(start, Position());
+            NotANumber(field, *token, shiftedBy);
+            lines.lines[field] = LineBytes(LineStart(start, *token), Position());
+            m_numbers[field].reset();
+            return true;
+        }
+        Consumed(start, Position());
+        if (!token) {
+            missing = true;
+            m_numbers[field] = 0;
+            return true;
+        }
+        lines.lines[field] = LineBytes(LineStart(start, *token), Position());
+        m_numbers[field] = value;
+
+        const std::uint64_t line = LineOf(*token);
+        const std::int64_t held = Held(field, value);
+        if (held != value)
+            Add(line, Level::Warning,
+                Quote(name) + " vaut " + std::to_string(value) + " " + EntryName() +
+                    ", que son champ de 16 bits garde comme " + std::to_string(held));
+        if (!InItsSet(field, held))
+            Add(line, Level::Warning,
+                Quote(name) + " vaut " + std::to_string(held) + " " + EntryName() + ", " + OutsideItsSet(field, held));
+        if (field == kEntier8)
+            CheckUniqueNumber(line, held);
+        return true;
+    }
+
+    void BlankLineSkipped(std::size_t field, std::uint64_t start, std::uint64_t token)
+    {
+        const std::uint64_t startLine = LineOf(start), tokenLine = LineOf(token);
+        std::string message = (tokenLine - startLine == 1 ? std::string("ligne vide")
+                                                          : "lignes vides jusqu'à la ligne " + std::to_string(tokenLine - 1)) +
+                              " là où vorla2 attend l'entier " + Quote(kFields[field].name) + " " + EntryName() +
+                              " : il prend le nombre de la ligne " + std::to_string(tokenLine);
+        if (field != kPartie)
+            message += ", et chaque champ suivant de l'entrée se lit une ligne plus bas";
+        Add(startLine, Level::Warning, std::move(message));
+    }
+
+    void BlankLineHoldingItsNumber(std::size_t field, std::uint64_t start, std::uint64_t token, const Refusal& stop)
+    {
+        if (!m_report.refusal)
+            m_report.refusal = stop;
+        std::string message = "ligne vide à la place de l'entier " + Quote(kFields[field].name) + " " + EntryName() +
+                              " : vorla2 prend le nombre de la ligne " + std::to_string(LineOf(token)) +
+                              " et lit toute la suite une ligne plus haut, ce qui décale ";
+        std::string after = " ; vorla2 refuse alors le fichier à la ligne " + std::to_string(stop.line) + " (" +
+                            Quote(stop.field) + " de l'entrée " + std::to_string(stop.entry) + ", " +
+                            Quote(stop.message) + "). Écrivez le nombre sur cette ligne : la suite est vérifiée "
+                            "comme s'il y était";
+        m_shifts.push_back({m_report.findings.size(), m_entry, std::move(message), std::move(after)});
+        Add(LineOf(start), Level::Error, {}, true);
+    }
+
+    // The count of entries a shift moves is known only at the end.
+    void CompleteShiftCounts()
+    {
+        for (const Shift& shift : m_shifts) {
+            if (shift.finding >= m_report.findings.size())
+                continue;
+            const int count = m_lastEntryWithData - shift.entry + 1;
+            std::string moved = count <= 1 ? "cette entrée, la dernière"
+                                           : std::to_string(count) + " entrées (la " + std::to_string(shift.entry) +
+                                                 "e et les suivantes, jusqu'à la fin du fichier)";
+            m_report.findings[shift.finding].message = shift.before + moved + shift.after;
+        }
+    }
+
+    void NotANumber(std::size_t field, std::uint64_t token, std::optional<std::uint64_t> shiftedBy)
+    {
+        const std::uint64_t line = LineOf(token);
+        if (!m_report.refusal)
+            m_report.refusal = Refusal{kInvalidNumber, platform::InOutMessage(kInvalidNumber), line, m_entry, kFields[field].name};
+        std::string rest = m_trace.Bytes(token, Position());
+        rest = rest.substr(0, rest.find(static_cast<char>(kCarriageReturn)));
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
+            rest.pop_back();
+        std::string message = "entier attendu pour " + Quote(kFields[field].name) + " " + EntryName() + ", trouvé " +
+                              Quote(Shown(rest)) + " : " + WhyNotANumber(m_walk.LastToken(), token == 0);
+        if (shiftedBy)
+            message += " ; l'entrée est décalée par la ligne vide " + std::to_string(*shiftedBy);
+        Add(line, Level::Error, std::move(message));
     }
 
     // Reads one entry field by field; false when a read failure ends the walk.
     bool WalkEntry()
     {
-        const std::uint64_t entryStart = m_walkFile.Position();
+        const std::uint64_t entryStart = Position();
+        EntryLines lines;
+        lines.entry = m_entry;
+        lines.line = LineOf(entryStart);
         std::size_t firstMissing = kFields.size();
-        int shiftedBy = 0;  // the blank line that shifted this entry
-        bool failedHere = false;
+        std::optional<std::uint64_t> shiftedBy;  // the blank line that shifted this entry
         for (std::size_t field = 0; field < kFields.size(); ++field) {
-            const char* name = kFields[field].name;
-            const std::uint64_t start = m_walkFile.Position();
-            if (kFields[field].kind == Kind::Text) {
-                std::string& text = m_texts[field];
+            const std::uint64_t start = Position();
+            bool missing = false;
+            if (kFields[field].kind == Kind::Integer) {
+                if (!IntegerField(field, lines, missing, shiftedBy))
+                    return false;
+            } else {
+                std::string& text = lines.lines[field];
                 try {
-                    platform::ReadTextLine(m_walkFile, text);
+                    missing = m_walk.EndOfFile();
+                    platform::InOutCheck();
+                    platform::ReadTextLine(m_walk, text);
                 } catch (const EInOutError& error) {
-                    ReadFailure(error);
+                    ReadFailure(error, kFields[field].name);
                     return false;
                 }
-                if (start >= m_raw.DataEnd()) {
-                    firstMissing = std::min(firstMissing, field);
-                    continue;
-                }
-                if (field == kLibelle)
-                    CheckLabel(m_raw.LineOf(start), text);
-                continue;
+                Consumed(start, Position());
+                if (!missing && field == kLibelle)
+                    CheckLabel(LineOf(start), text);
             }
-
-            const std::size_t tokenStart = m_raw.TokenStart(static_cast<std::size_t>(start));
-            std::int32_t value = 0;
-            try {
-                value = platform::ReadIntegerLine(m_walkFile);
-            } catch (const EInOutError& error) {
-                if (error.ErrorCode() != 106) {
-                    ReadFailure(error);
-                    return false;
-                }
-                m_numbers[field] = 0;
-                NotANumber(field, tokenStart, shiftedBy);
-                if (m_report.refusal && m_report.refusal->entry == m_entry && !failedHere) {
-                    failedHere = true;
-                    if (m_report.refusal->field.empty())
-                        m_report.refusal->field = name;
-                    if (m_refusedAt != m_walkFile.Position()) {
-                        Internal("vorla2 s'arrête ailleurs dans l'entrée " + std::to_string(m_entry));
-                        return false;
-                    }
-                }
-                continue;
-            }
-            m_numbers[field] = value;
-            if (tokenStart >= m_raw.DataEnd()) {
+            if (missing)
                 firstMissing = std::min(firstMissing, field);
-                continue;
-            }
-            const int line = m_raw.LineOf(tokenStart);
-            const int startLine = m_raw.LineOf(start);
-            if (line > startLine) {
-                if (field != kPartie)
-                    shiftedBy = startLine;
-                std::string message = (line - startLine == 1 ? "ligne vide" : "lignes vides jusqu'à la ligne " +
-                                                                                  std::to_string(line - 1)) +
-                                      " là où vorla2 attend l'entier " + Quote(name) + " " + EntryName() +
-                                      " : il prend le nombre de la ligne " + std::to_string(line);
-                if (field != kPartie)
-                    message += ", et chaque champ suivant de l'entrée se lit une ligne plus bas";
-                Add(startLine, Level::Warning, std::move(message));
-            }
-            const std::int64_t held = Held(field, value);
-            if (held != value)
-                Add(line, Level::Warning,
-                    Quote(name) + " vaut " + std::to_string(value) + " " + EntryName() +
-                        ", que son champ de 16 bits garde comme " + std::to_string(held));
-            if (!InItsSet(field, held))
-                Add(line, Level::Warning,
-                    Quote(name) + " vaut " + std::to_string(held) + " " + EntryName() + ", " +
-                        OutsideItsSet(field, held));
-        }
-        if (m_report.refusal && m_report.refusal->entry == m_entry && !failedHere) {
-            Internal("vorla2 refuse l'entrée " + std::to_string(m_entry) + " qui se lit ici sans erreur");
-            return false;
         }
 
+        lines.afterLastEntry = firstMissing == 0;
         if (firstMissing == 0) {
-            const int from = m_raw.LineOf(entryStart);
-            const int to = m_raw.LastLine();
+            const std::uint64_t from = LineOf(entryStart);
+            const std::uint64_t to = LineOf(Position() == 0 ? 0 : Position() - 1);
             Add(from, Level::Warning,
                 (to > from ? "lignes vides (jusqu'à la ligne " + std::to_string(to) + ")" : std::string("ligne vide")) +
-                    " après la dernière entrée : vorla2 y lit une entrée de plus (entrée " +
-                    std::to_string(m_entry) + "), aux codes 0 et aux textes vides");
+                    " après la dernière entrée : vorla2 y lit une entrée de plus (entrée " + std::to_string(m_entry) +
+                    "), aux codes 0 et aux textes vides");
         } else if (firstMissing + 1 < kFields.size()) {
-            // Only the last text missing is a last line that is empty and has no line end:
-            // the same bytes, and the same entry, as the complete one.
-            const bool ctrlZ = m_raw.DataEnd() < m_raw.Bytes().size();
-            Add(m_raw.LastLine(), Level::Warning,
+            unsigned char byte = 0;
+            const bool ctrlZ = m_trace.ByteAt(Position(), byte) && byte == TextFile::kCtrlZ;
+            Add(LineOf(Position() == 0 ? 0 : Position() - 1), Level::Warning,
                 "entrée " + std::to_string(m_entry) + " coupée par " +
                     (ctrlZ ? std::string("le Ctrl-Z") : std::string("la fin du fichier")) + " : " +
                     Quote(kFields[firstMissing].name) + " et les champs suivants manquent" +
                     ", que vorla2 lit comme 0 ou texte vide");
         }
+        if (firstMissing != 0)
+            m_lastEntryWithData = m_entry;
+        // Only the last text missing is a last line that is empty and has no line end.
+        m_lastLineWithoutLineEnd = firstMissing + 1 == kFields.size() ||
+                                   (firstMissing == kFields.size() && !EndsWithLineEnd(entryStart, Position()));
         Count();
+        if (m_observer)
+            m_observer(lines);
         return true;
     }
 
-    void NotANumber(std::size_t field, std::size_t tokenStart, int shiftedBy)
+    void CheckLabel(std::uint64_t line, const std::string& text)
     {
-        const std::string_view token = m_raw.Token(tokenStart);
-        std::string message = "entier attendu pour " + Quote(kFields[field].name) + " " + EntryName() +
-                              ", trouvé " + Quote(Shown(m_raw.RestOfLine(tokenStart))) + " : " +
-                              WhyNotANumber(token, tokenStart == 0);
-        if (shiftedBy != 0)
-            message += " ; l'entrée est décalée par la ligne vide " + std::to_string(shiftedBy);
-        Add(m_raw.LineOf(tokenStart), Level::Error, std::move(message));
-    }
-
-    void CheckLabel(int line, const std::string& text)
-    {
-        std::size_t characters = 0;
-        std::optional<std::size_t> invalidAt;
-        for (std::size_t at = 0; at < text.size(); ++characters) {
-            const std::size_t length = Utf8SequenceLength(text, at);
-            if (length == 0 && !invalidAt)
-                invalidAt = at;
-            at += std::max<std::size_t>(length, 1);
-        }
-        if (invalidAt)
+        const LabelMeasure measure = MeasureLabel(text);
+        if (measure.invalidAt)
             Add(line, Level::Warning,
                 "le " + Quote("libelle") + " " + EntryName() + " n'est pas de l'UTF-8 valide (octet " +
-                    Hex(static_cast<unsigned char>(text[*invalidAt]), 2) + " à l'octet " +
-                    std::to_string(*invalidAt + 1) + ") : le terminal le montrera mal");
-        if (characters > kMaxLabelCharacters)
+                    Hex(static_cast<unsigned char>(text[*measure.invalidAt]), 2) + " à l'octet " +
+                    std::to_string(*measure.invalidAt + 1) + ") : le terminal le montrera mal");
+        else if (measure.characters > kMaxLabelCharacters)
             Add(line, Level::Warning,
-                "le " + Quote("libelle") + " " + EntryName() + " a " + std::to_string(characters) +
+                "le " + Quote("libelle") + " " + EntryName() + " a " + std::to_string(measure.characters) +
                     " caractères, plus que " + std::to_string(kMaxLabelCharacters));
+        if (text.empty())
+            return;
+        const auto [seen, first] = m_labels.try_emplace(std::hash<std::string>{}(measure.key), Seen{line, m_entry});
+        if (!first)
+            Add(line, Level::Warning,
+                "le " + Quote("libelle") + " " + EntryName() + " est déjà celui de la ligne " +
+                    std::to_string(seen->second.line) + " (entrée " + std::to_string(seen->second.entry) +
+                    ") : chaque libellé doit être unique");
+    }
+
+    void CheckUniqueNumber(std::uint64_t line, std::int64_t held)
+    {
+        const auto [seen, first] = m_numbersSeen.try_emplace(held, Seen{line, m_entry});
+        if (!first)
+            Add(line, Level::Warning,
+                Quote("entier8") + " vaut " + std::to_string(held) + " " + EntryName() + ", comme à la ligne " +
+                    std::to_string(seen->second.line) + " (entrée " + std::to_string(seen->second.entry) +
+                    ") : chaque numéro d'entrée doit être unique");
     }
 
     void Count()
     {
-        const std::int32_t partie = m_numbers[kPartie], systeme = m_numbers[kSysteme];
-        const std::size_t row = partie >= 1 && partie <= 4 ? static_cast<std::size_t>(partie - 1) : 4;
-        const std::size_t column = systeme >= 1 && systeme <= 9 ? static_cast<std::size_t>(systeme - 1) : 9;
-        ++m_report.table[row][column];
+        const auto index = [](const std::optional<std::int32_t>& value, int last) {
+            return value && *value >= 1 && *value <= last ? static_cast<std::size_t>(*value - 1)
+                                                          : static_cast<std::size_t>(last);
+        };
+        ++m_report.table[index(m_numbers[kPartie], 4)][index(m_numbers[kSysteme], 9)];
     }
 
-    bool SameEntry() const
-    {
-        const touslesorganes::etudie& e = m_verdictEntry;
-        return e.partie == Held(kPartie, m_numbers[kPartie]) && e.systeme == Held(kSysteme, m_numbers[kSysteme]) &&
-               e.etude == Held(kEtude, m_numbers[kEtude]) &&
-               e.etudeorganique == Held(kEtudeOrganique, m_numbers[kEtudeOrganique]) &&
-               e.entier8 == Held(kEntier8, m_numbers[kEntier8]) && e.libelle == m_texts[3] &&
-               e.texte5 == m_texts[4] && e.texte6 == m_texts[5] && e.texte9 == m_texts[8] &&
-               e.texte10 == m_texts[9] && e.texte11 == m_texts[10] && e.texte12 == m_texts[11] &&
-               e.texte13 == m_texts[12];
-    }
+    struct Seen {
+        std::uint64_t line;
+        int entry;
+    };
+    struct Shift {
+        std::size_t finding;
+        int entry;
+        std::string before, after;
+    };
 
-    const std::string& m_path;
+    Trace& m_trace;
     Report& m_report;
-    RawFile m_raw{std::string()};
-    TextFile m_verdictFile;
-    TextFile m_walkFile;
-    touslesorganes::etudie m_verdictEntry;
-    std::uint64_t m_refusedAt = 0;
+    const EntryObserver& m_observer;
+    Trace::Reader m_walkReader{m_trace, 0};
+    TextFile m_walk;
     int m_entry = 0;
-    std::array<std::int32_t, 13> m_numbers{};
-    std::array<std::string, 13> m_texts;
+    int m_lastEntryWithData = 0;
+    bool m_lastLineWithoutLineEnd = false;
+    unsigned char m_previousByte = 0;
+    std::uint64_t m_loneCarriageReturns = 0;
+    std::optional<std::uint64_t> m_firstLineOfLoneCarriageReturn;
+    std::array<std::optional<std::int32_t>, 13> m_numbers{};
+    std::unordered_map<std::size_t, Seen> m_labels;
+    std::unordered_map<std::int64_t, Seen> m_numbersSeen;
+    std::vector<Shift> m_shifts;
 };
-
-std::string Plural(int count, const char* word)
-{
-    return std::to_string(count) + " " + word + (count > 1 ? "s" : "");
-}
 
 }  // namespace
 
-Report Verify(const std::string& path)
+Report Verify(const std::string& path, const EntryObserver& observer)
 {
     Report report;
-    Checker(path, report).Run();
+    namespace os = platform::os;
+    os::FileHandle handle = os::kNoHandle;
+    const bool standardInput = path == kStandardInputName;
+    int error = 0;
+    if (standardInput) {
+        handle = os::StandardInputHandle();
+        error = os::CheckUsable(handle);
+    } else {
+        error = os::OpenForReading(path, handle);
+    }
+    if (error == 0 && RefusedAsDevice(handle)) {
+        if (!standardInput)
+            os::Close(handle);
+        error = kAccessDenied;
+    }
+    if (error != 0) {
+        report.refusal = Refusal{error, platform::InOutMessage(error), 0, 0, {}};
+        report.errors = 1;
+        report.findings.push_back({0, Level::Error,
+                                   "vorla2 ne peut pas ouvrir ce fichier : " + Quote(platform::InOutMessage(error)) +
+                                       " (code " + std::to_string(error) + ")"});
+        return report;
+    }
+    report.opened = true;
+    {
+        Trace trace(handle);
+        Checker(trace, report, observer).Run();
+    }
+    if (!standardInput)
+        os::Close(handle);
     std::stable_sort(report.findings.begin(), report.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return report;
-}
-
-int ExitStatus(const Report& report)
-{
-    if (report.refusal || !report.opened)
-        return 2;
-    const bool anyError = std::any_of(report.findings.begin(), report.findings.end(),
-                                      [](const Finding& f) { return f.level == Level::Error; });
-    if (anyError)
-        return 2;
-    return report.findings.empty() ? 0 : 1;
-}
-
-std::string Format(const std::string& name, const Report& report)
-{
-    std::ostringstream out;
-    int errors = 0, warnings = 0;
-    for (const Finding& finding : report.findings) {
-        out << name << ':';
-        if (finding.line > 0)
-            out << finding.line << ':';
-        out << (finding.level == Level::Error ? " erreur : " : " avertissement : ") << finding.message << '\n';
-        ++(finding.level == Level::Error ? errors : warnings);
-    }
-    if (!report.opened)
-        return out.str();
-
-    if (!report.findings.empty())
-        out << '\n';
-    out << name << " : " << Plural(report.entries, "entrée") << ", " << Plural(errors, "erreur") << ", "
-        << Plural(warnings, "avertissement") << ".\n";
-    if (report.refusal) {
-        const Refusal& r = *report.refusal;
-        out << "vorla2 refuse ce fichier : " << Quote(r.message) << " (code " << r.code << ") à la ligne " << r.line;
-        if (!r.field.empty())
-            out << ", " << Quote(r.field);
-        out << " de l'entrée " << r.entry << ".\n";
-    } else {
-        out << "vorla2 lit ce fichier sans erreur.\n";
-    }
-
-    static const char* const kRows[] = {"1 tete", "2 bras", "3 corps", "4 jambes", "autres", "total"};
-    const auto cell = [&](int count) {
-        std::string text = count == 0 ? "-" : std::to_string(count);
-        return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
-    };
-    out << "\nEntrées par partie du corps (lignes) et par système (colonnes) :\n";
-    out << "partie \\ systeme";
-    for (int column = 1; column <= 9; ++column)
-        out << cell(column);
-    out << "  autres   total\n";
-    std::array<int, 11> totals{};
-    for (std::size_t row = 0; row <= 5; ++row) {
-        std::string label = kRows[row];
-        out << label << std::string(16 - label.size(), ' ');
-        int rowTotal = 0;
-        for (std::size_t column = 0; column < 10; ++column) {
-            const int count = row < 5 ? report.table[row][column] : totals[column];
-            if (row < 5)
-                totals[column] += count;
-            rowTotal += count;
-            out << (column == 9 ? "  " : "") << cell(count);
-        }
-        out << "  " << cell(rowTotal) << '\n';
-    }
-    return out.str();
 }
 
 }  // namespace verifier

@@ -1,0 +1,98 @@
+#include "verifier/report.h"
+
+#include "verifier/explanations.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace verifier {
+
+namespace {
+
+std::string Plural(std::uint64_t count, const char* word)
+{
+    return std::to_string(count) + " " + word + (count > 1 ? "s" : "");
+}
+
+std::string RightAligned(const std::string& text, std::size_t width)
+{
+    return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+// The table of entries by part and system, each column as wide as its largest number needs.
+void WriteTable(std::ostringstream& out, const EntryTable& table)
+{
+    static const char* const kRows[] = {"1 tete", "2 bras", "3 corps", "4 jambes", "autres", "total"};
+    std::array<std::uint64_t, 11> totals{};  // the columns, then the grand total
+    std::array<std::uint64_t, 5> rowTotals{};
+    for (std::size_t row = 0; row < 5; ++row)
+        for (std::size_t column = 0; column < 10; ++column) {
+            totals[column] += table[row][column];
+            rowTotals[row] += table[row][column];
+            totals[10] += table[row][column];
+        }
+    // The largest count is the grand total: every column is made wide enough for it.
+    const std::size_t digits = std::to_string(totals[10]).size();
+    const std::size_t width = std::max<std::size_t>(6, digits + 1);
+    const std::size_t wideWidth = std::max<std::size_t>(8, digits + 2);
+    const auto cell = [](std::uint64_t count) { return count == 0 ? std::string("-") : std::to_string(count); };
+
+    out << "\nEntrées par partie du corps (lignes) et par système (colonnes) :\n";
+    out << "partie \\ systeme";
+    for (int column = 1; column <= 9; ++column)
+        out << RightAligned(std::to_string(column), width);
+    out << RightAligned("autres", wideWidth) << RightAligned("total", wideWidth) << '\n';
+    for (std::size_t row = 0; row <= 5; ++row) {
+        const std::string label = kRows[row];
+        out << label << std::string(16 - label.size(), ' ');
+        for (std::size_t column = 0; column < 10; ++column) {
+            const std::uint64_t count = row < 5 ? table[row][column] : totals[column];
+            out << RightAligned(cell(count), column == 9 ? wideWidth : width);
+        }
+        out << RightAligned(cell(row < 5 ? rowTotals[row] : totals[10]), wideWidth) << '\n';
+    }
+}
+
+}  // namespace
+
+int ExitStatus(const Report& report)
+{
+    if (report.refusal || !report.opened || report.errors > 0)
+        return 2;
+    return report.warnings == 0 ? 0 : 1;
+}
+
+std::string Format(const std::string& name, const Report& report)
+{
+    std::ostringstream out;
+    for (const Finding& finding : report.findings) {
+        out << name << ':';
+        if (finding.line > 0)
+            out << finding.line << ':';
+        out << (finding.level == Level::Error ? " erreur : " : " avertissement : ") << finding.message << '\n';
+    }
+    if (!report.opened)
+        return out.str();
+
+    const std::uint64_t notShown = report.errors + report.warnings - report.findings.size();
+    if (notShown > 0)
+        out << name << ": … et " << notShown << (notShown > 1 ? " autres constats, non montrés" : " autre constat, non montré")
+            << " : corrigez d'abord ceux-ci.\n";
+    if (!report.findings.empty())
+        out << '\n';
+    out << name << " : " << Plural(static_cast<std::uint64_t>(report.entries), "entrée") << ", "
+        << Plural(report.errors, "erreur") << ", " << Plural(report.warnings, "avertissement") << ".\n";
+    if (report.refusal) {
+        const Refusal& r = *report.refusal;
+        out << "vorla2 refuse ce fichier : " << Quote(r.message) << " (code " << r.code << ") à la ligne " << r.line;
+        if (!r.field.empty())
+            out << ", " << Quote(r.field);
+        out << " de l'entrée " << r.entry << ".\n";
+    } else {
+        out << "vorla2 lit ce fichier sans erreur.\n";
+    }
+    WriteTable(out, report.table);
+    return out.str();
+}
+
+}  // namespace verifier

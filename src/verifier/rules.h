@@ -1,0 +1,59 @@
+// What the checker holds against an entry: the thirteen fields with their kinds, what vorla2
+// keeps of a number, the code sets, and how a label is measured.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace verifier {
+
+enum class Kind { Integer, Text };
+
+struct Field {
+    const char* name;
+    Kind kind;
+};
+
+// The thirteen lines of an entry, in the order LireEtudie reads them.
+inline constexpr std::array<Field, 13> kFields = {{
+    {"partie", Kind::Integer},
+    {"systeme", Kind::Integer},
+    {"etude", Kind::Integer},
+    {"libelle", Kind::Text},
+    {"texte5", Kind::Text},
+    {"texte6", Kind::Text},
+    {"etudeorganique", Kind::Integer},
+    {"entier8", Kind::Integer},
+    {"texte9", Kind::Text},
+    {"texte10", Kind::Text},
+    {"texte11", Kind::Text},
+    {"texte12", Kind::Text},
+    {"texte13", Kind::Text},
+}};
+inline constexpr std::size_t kPartie = 0, kSysteme = 1, kEtude = 2, kLibelle = 3, kEtudeOrganique = 6,
+                             kEntier8 = 7;
+
+inline constexpr std::size_t kMaxLabelCharacters = 76;
+
+// What vorla2 keeps of a number read into the field: the 16-bit fields keep its low 16 bits,
+// with the types of the record.
+std::int64_t Held(std::size_t field, std::int32_t value);
+// Whether a code is one the listing names.
+bool InItsSet(std::size_t field, std::int64_t held);
+
+// A label as a reader sees it.
+struct LabelMeasure {
+    std::optional<std::size_t> invalidAt;  // the first byte that is not valid UTF-8
+    std::size_t characters = 0;           // grapheme clusters of the NFC form
+    std::string key;                      // the NFC form, or the bytes when not UTF-8
+};
+LabelMeasure MeasureLabel(std::string_view label);
+
+// The length of the valid UTF-8 character at the start of `text`, 0 when none starts there.
+std::size_t Utf8CharacterLength(std::string_view text);
+
+}  // namespace verifier
