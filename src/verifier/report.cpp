@@ -85,9 +85,10 @@ std::string Format(const std::string& name, const Report& report)
     if (report.refusal) {
         const Refusal& r = *report.refusal;
         out << "vorla2 refuse ce fichier : " << Quote(r.message) << " (code " << r.code << ") à la ligne " << r.line;
-        if (!r.field.empty())
-            out << ", " << Quote(r.field);
-        out << " de l'entrée " << r.entry << ".\n";
+        if (r.field.empty())
+            out << ", au début de l'entrée " << r.entry << ".\n";
+        else
+            out << ", " << Quote(r.field) << " de l'entrée " << r.entry << ".\n";
     } else {
         out << "vorla2 lit ce fichier sans erreur.\n";
     }

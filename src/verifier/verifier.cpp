@@ -53,6 +53,8 @@ public:
             try {
                 atEnd = platform::EndOfFileChecked(m_walk);
             } catch (const EInOutError& error) {
+                // The end-of-file test that comes before each entry.
+                ++m_entry;
                 ReadFailure(error, {});
                 break;
             }

@@ -6,11 +6,19 @@
 #include "platform/statements.h"
 #include "platform/textfile.h"
 
+#include "verifier/report.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,31 +78,44 @@ struct Case {
 const Case kCases[] = {
     {"clean.ref", 0, "2 entrées", {}},
     {"empty.ref", 0, "0 entrée", {}},
-    {"cr_only.ref", 0, "2 entrées", {}},
-    {"ctrlz_last.ref", 0, "1 entrée", {}},
-    {"no_final_line_end.ref", 0, "1 entrée", {}},
-    {"empty_last_line.ref", 0, "1 entrée", {}},
+    // vorla2 reads these as the clean file, but vorla2-table would write them back otherwise.
+    {"cr_only.ref", 1, "2 entrées",
+     {{1, "avertissement", "CR seul en fin de ligne (26 lignes, la première ici) : vorla2 le lit comme CR LF, mais vorla2-table écrit CR LF"}}},
+    {"ctrlz_last.ref", 1, "1 entrée", {{14, "avertissement", "Ctrl-Z (octet 1A) à la fin du fichier"}}},
+    {"no_final_line_end.ref", 1, "1 entrée",
+     {{13, "avertissement", "la dernière ligne (« texte13 » de l'entrée 1) n'a pas de fin de ligne"}}},
+    {"empty_last_line.ref", 1, "1 entrée",
+     {{13, "avertissement", "la dernière ligne (« texte13 » de l'entrée 1) n'a pas de fin de ligne"}}},
     {"word_in_integer.ref", 2, "2 entrées",
      {{20, "erreur", "entier attendu pour « etudeorganique » (entrée 2), trouvé « Le coeur » : ce n'est pas un nombre"}}},
     {"invalid_tokens.ref", 2, "2 entrées",
-     {{1, "erreur", "« partie » (entrée 1), trouvé « 3abc » : un blanc doit séparer le nombre"},
+     {{1, "erreur", "« partie » (entrée 1), trouvé « 3abc » : la ligne doit tenir le nombre seul, ou le nombre, un blanc et un commentaire"},
       {2, "erreur", "« systeme » (entrée 1), trouvé « $ » : le préfixe hexadécimal « $ » n'est suivi d'aucun chiffre"},
       {3, "erreur", "« etude » (entrée 1), trouvé « -$1F » : pas de signe devant un nombre hexadécimal"},
       {7, "erreur", "« etudeorganique » (entrée 1), trouvé « 2147483648 » : un nombre décimal va de -2147483648"},
       {8, "erreur", "« entier8 » (entrée 1), trouvé « 0x1G » : « G » n'est pas un chiffre hexadécimal"},
       {14, "erreur", "« partie » (entrée 2), trouvé « Tête » : ce n'est pas un nombre"},
       {16, "erreur", "« etude » (entrée 2), trouvé « $100000000 » : un nombre hexadécimal va au plus jusqu'à FFFFFFFF"},
+      {17, "avertissement", "le « libelle » (entrée 2) est déjà celui de la ligne 4 (entrée 1)"},
       {20, "erreur", "« etudeorganique » (entrée 2), trouvé « + » : un signe sans chiffre"}}},
-    {"cr_only_error.ref", 2, "2 entrées", {{16, "erreur", "« etude » (entrée 2), trouvé « x »"}}},
+    {"cr_only_error.ref", 2, "2 entrées",
+     {{1, "avertissement", "CR seul en fin de ligne"}, {16, "erreur", "« etude » (entrée 2), trouvé « x »"}}},
+    // The number is missing: one finding for the cause, and the rest is read as if it were there.
     {"blank_integer.ref", 2, "1 entrée",
-     {{2, "avertissement", "ligne vide là où vorla2 attend l'entier « systeme » (entrée 1) : il prend le nombre de la ligne 3"},
-      {4, "erreur", "« etude » (entrée 1), trouvé « Le coeur » : ce n'est pas un nombre (décimal, ou hexadécimal après $, x ou 0x) ; l'entrée est décalée par la ligne vide 2"},
-      {9, "erreur", "« entier8 » (entrée 1), trouvé « a »"}}},
+     {{2, "erreur", "ligne vide à la place de l'entier « systeme » (entrée 1) : vorla2 prend le nombre de la ligne 3 et lit "
+                    "toute la suite une ligne plus haut, ce qui décale cette entrée, la dernière ; vorla2 refuse alors le "
+                    "fichier à la ligne 4 (« etude » de l'entrée 1"}}},
+    // A line too many, which vorla2's skipping mends.
     {"blank_between.ref", 1, "2 entrées",
      {{14, "avertissement", "ligne vide là où vorla2 attend l'entier « partie » (entrée 2) : il prend le nombre de la ligne 15"}}},
     {"lf_only.ref", 1, "1 entrée",
-     {{1, "avertissement", "LF seul en fin de ligne"},
-      {1, "avertissement", "entrée 1 coupée par la fin du fichier : « systeme » et les champs suivants manquent"}}},
+     {{1, "avertissement", "LF seul en fin de ligne : vorla2 ne le prend pas pour une fin de ligne, et lit les lignes 1 à 13 "
+                           "comme une seule ; convertissez le fichier avec « unix2dos FICHIER » (paquet Debian dos2unix)"},
+      {13, "avertissement", "entrée 1 coupée par la fin du fichier : « systeme » et les champs suivants manquent"}}},
+    // Lines as an editor counts them: the LF alone ends line 17 for it, not for vorla2.
+    {"lf_inside.ref", 2, "3 entrées",
+     {{17, "avertissement", "LF seul en fin de ligne : vorla2 ne le prend pas pour une fin de ligne, et lit les lignes 17 à 18 comme une seule"},
+      {30, "erreur", "entier attendu pour « etude » (entrée 3), trouvé « 1a »"}}},
     {"bom.ref", 2, "1 entrée",
      {{1, "avertissement", "marque d'ordre des octets (BOM)"},
       {1, "erreur", "« partie » (entrée 1), trouvé « \\xEF\\xBB\\xBF1 » : le fichier commence par une marque d'ordre"}}},
@@ -105,8 +126,8 @@ const Case kCases[] = {
     {"missing_two_lines.ref", 1, "1 entrée",
      {{11, "avertissement", "entrée 1 coupée par la fin du fichier : « texte12 »"}}},
     {"ctrlz_inside.ref", 1, "2 entrées",
-     {{17, "avertissement", "Ctrl-Z (octet 1A) : vorla2 s'arrête là et ne lit jamais les 34 octets"},
-      {17, "avertissement", "entrée 2 coupée par le Ctrl-Z : « texte5 » et les champs suivants manquent"}}},
+     {{17, "avertissement", "entrée 2 coupée par le Ctrl-Z : « texte5 » et les champs suivants manquent"},
+      {17, "avertissement", "Ctrl-Z (octet 1A) : vorla2 s'arrête là et ne lit jamais les 34 octets"}}},
     {"codes.ref", 1, "4 entrées",
      {{1, "avertissement", "« partie » vaut 5 (entrée 1), hors des codes 1 à 4 : la liste ne montre pas de partie du corps pour cette entrée, qui ne sort qu'aux réponses 0 et 5"},
       {14, "avertissement", "« partie » vaut 0 (entrée 2), hors des codes 1 à 4"},
@@ -123,6 +144,14 @@ const Case kCases[] = {
      {{17, "avertissement", "le « libelle » (entrée 2) a 77 caractères, plus que 76"},
       {30, "avertissement", "le « libelle » (entrée 3) n'est pas de l'UTF-8 valide (octet E9 à l'octet 5)"},
       {43, "avertissement", "le « libelle » (entrée 4) n'est pas de l'UTF-8 valide (octet ED à l'octet 2)"}}},
+    // Labels as a reader sees them: the same label with its accents decomposed (NFD) is the
+    // same label, and 76 decomposed characters are 76, not 136. Numbers as vorla2 holds them.
+    {"unique.ref", 1, "6 entrées",
+     {{17, "avertissement", "le « libelle » (entrée 2) est déjà celui de la ligne 4 (entrée 1) : chaque libellé doit être unique"},
+      {43, "avertissement", "le « libelle » (entrée 4) a 77 caractères, plus que 76"},
+      {60, "avertissement", "« entier8 » vaut 2 (entrée 5), comme à la ligne 21 (entrée 2) : chaque numéro d'entrée doit être unique"},
+      {73, "avertissement", "« entier8 » vaut 65538 (entrée 6), que son champ de 16 bits garde comme 2"},
+      {73, "avertissement", "« entier8 » vaut 2 (entrée 6), comme à la ligne 21 (entrée 2)"}}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.fixture; }
@@ -262,19 +291,223 @@ TEST(Verifier, CommandLine)
 {
     const ProcessResult help = RunVerifier(kFixtures, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.starts_with("Usage : vorla2-verifier [FICHIER]\n"));
+    EXPECT_TRUE(help.output.starts_with("Usage : vorla2-verifier [FICHIER...]\n"));
     EXPECT_NE(help.output.find("« vorla.ref »"), std::string::npos);
 
-    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"clean.ref", "bom.ref"}, {"-x"}}) {
-        const ProcessResult r = RunVerifier(kFixtures, wrong);
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.output, "");
-        EXPECT_NE(r.errors.find("Usage : vorla2-verifier [FICHIER]"), std::string::npos);
-    }
+    const ProcessResult version = RunVerifier(kFixtures, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.starts_with("vorla2-verifier ")) << version.output;
+
+    const ProcessResult unknown = RunVerifier(kFixtures, {"-x"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.output, "");
+    EXPECT_NE(unknown.errors.find("Usage : vorla2-verifier [FICHIER...]"), std::string::npos);
+
     // A file whose name starts with a dash, after "--".
     ScratchDirectory scratch;
     WriteAll(scratch.Path() / "-x.ref", ReadAll(kFixtures / "clean.ref"));
     EXPECT_EQ(RunVerifier(scratch.Path(), {"--", "-x.ref"}).exitCode, 0);
+}
+
+// Several files in one run: each report in turn, and the exit status the worst of them.
+TEST(Verifier, SeveralFilesGiveTheWorstStatus)
+{
+    struct {
+        std::vector<std::string> files;
+        int exitCode;
+    } cases[] = {
+        {{"clean.ref", "empty.ref"}, 0},
+        {{"clean.ref", "cut_short.ref"}, 1},
+        {{"word_in_integer.ref", "clean.ref", "cut_short.ref"}, 2},
+        {{"clean.ref", "manque.ref"}, 2},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = RunVerifier(kFixtures, c.files);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        std::size_t at = 0;
+        for (const std::string& file : c.files) {
+            const std::string summary = file == "manque.ref" ? file + ": erreur : vorla2 ne peut pas ouvrir" : file + " : ";
+            const std::size_t found = r.output.find(summary, at);
+            EXPECT_NE(found, std::string::npos) << file << "\n" << r.output;
+            at = found == std::string::npos ? at : found;
+        }
+    }
+}
+
+// Files that are not still and ordinary: each gets one consistent verdict, never a crash or
+// a hang, and a report that cannot be written is not a success.
+TEST(Verifier, HostileInputs)
+{
+    const std::string clean = ReadAll(kFixtures / "clean.ref");
+    const std::string cleanSummary = " : 2 entrées, 0 erreur, 0 avertissement.\nvorla2 lit ce fichier sans erreur.\n";
+    ScratchDirectory scratch;
+    const std::filesystem::path fifo = scratch.Path() / "tube.ref";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        ProcessOptions::Input input;
+        ProcessOptions::Output output;
+        bool fifoWriter;  // the test writes the clean file into the FIFO
+        int exitCode;
+        std::string output_;  // a part of standard output
+        std::string errors;   // a part of standard error
+    };
+    const Case cases[] = {
+        {"read error", {"/proc/self/mem"}, ProcessOptions::Input::Null, ProcessOptions::Output::Pipe, false, 2,
+         "/proc/self/mem:1: erreur : lecture impossible (entrée 1) : « Erreur E/S 1117 » (code 1117)\n", ""},
+        {"device", {"/dev/zero"}, ProcessOptions::Input::Null, ProcessOptions::Output::Pipe, false, 2,
+         "/dev/zero: erreur : vorla2 ne peut pas ouvrir ce fichier : « Accès au fichier refusé » (code 5)\n", ""},
+        {"FIFO with a writer", {fifo.string()}, ProcessOptions::Input::Null, ProcessOptions::Output::Pipe, true, 0,
+         fifo.string() + cleanSummary, ""},
+        // With no writer the FIFO holds nothing, and vorla2 would read it as empty.
+        {"FIFO without a writer", {fifo.string()}, ProcessOptions::Input::Null, ProcessOptions::Output::Pipe, false, 0,
+         " : 0 entrée, 0 erreur, 0 avertissement.\n", ""},
+        {"standard input", {"-"}, ProcessOptions::Input::Pipe, ProcessOptions::Output::Pipe, false, 0, "-" + cleanSummary, ""},
+        {"/dev/stdin", {"/dev/stdin"}, ProcessOptions::Input::Pipe, ProcessOptions::Output::Pipe, false, 0,
+         "/dev/stdin" + cleanSummary, ""},
+        {"standard input on a device", {"-"}, ProcessOptions::Input::Null, ProcessOptions::Output::Pipe, false, 2,
+         "-: erreur : vorla2 ne peut pas ouvrir ce fichier : « Accès au fichier refusé » (code 5)\n", ""},
+        {"full output", {"clean.ref"}, ProcessOptions::Input::Null, ProcessOptions::Output::DevFull, false, 3, "",
+         "vorla2-verifier : le rapport n'a pas pu être écrit : "},
+        {"closed output", {"clean.ref"}, ProcessOptions::Input::Null, ProcessOptions::Output::Closed, false, 3, "",
+         "vorla2-verifier : le rapport n'a pas pu être écrit : "},
+    };
+    std::filesystem::copy_file(kFixtures / "clean.ref", scratch.Path() / "clean.ref");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::thread writer;
+        if (c.fifoWriter)
+            writer = std::thread([&] {
+                // Blocks until the checker opens the FIFO for reading.
+                const int fd = ::open(fifo.c_str(), O_WRONLY);
+                if (fd >= 0) {
+                    EXPECT_EQ(::write(fd, clean.data(), clean.size()), static_cast<ssize_t>(clean.size()));
+                    ::close(fd);
+                }
+            });
+        ProcessOptions options;
+        options.command = {VORLA2_VERIFIER};
+        options.command.insert(options.command.end(), c.arguments.begin(), c.arguments.end());
+        options.directory = scratch.Path();
+        options.input = c.input;
+        options.inputBytes = c.input == ProcessOptions::Input::Pipe ? clean : "";
+        options.output = c.output;
+        const ProcessResult r = RunProcess(options);
+        if (writer.joinable())
+            writer.join();
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output << r.errors;
+        EXPECT_NE(r.output.find(c.output_), std::string::npos) << r.output;
+        EXPECT_NE(r.errors.find(c.errors), std::string::npos) << r.errors;
+        if (c.errors.empty()) {
+            EXPECT_EQ(r.errors, "");
+        }
+    }
+}
+
+// A file appended to while it is checked: the checker reads on to the end it meets first and
+// reports what it read, whatever the timing.
+TEST(Verifier, AFileThatGrowsWhileItIsChecked)
+{
+    ScratchDirectory scratch;
+    std::string start;
+    for (int i = 1; i <= 2000; ++i)
+        start += Entry(1 + i % 4, 1 + i % 9, i % 2, "Entrée " + std::to_string(i), i % 2, i);
+    scratch.WriteReference(start);
+
+    std::atomic<bool> done = false;
+    std::thread appender([&] {
+        const int fd = ::open((scratch.Path() / "vorla.ref").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        for (int i = 2001; !done && i < 32000; ++i) {
+            const std::string entry = Entry(1, 1, 1, "Entrée " + std::to_string(i), 1, i);
+            ASSERT_EQ(::write(fd, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+        }
+        ::close(fd);
+    });
+    const ProcessResult r = RunVerifier(scratch.Path(), {});
+    done = true;
+    appender.join();
+
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.errors, "");
+    // A read that met the file between two appends may end inside an entry (a warning);
+    // nothing else can be wrong with it.
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.output;
+    EXPECT_EQ(r.output.find(": erreur : "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("vorla2 lit ce fichier sans erreur.\n"), std::string::npos) << r.output;
+}
+
+// One blank line in place of a number in the shipped file, and an independent mistake far
+// below it: one finding for each cause, not one per shifted line.
+TEST(Verifier, OneBlankIntegerLineInTheShippedFile)
+{
+    std::vector<std::string> lines;
+    {
+        const std::string shipped = ReadAll(VORLA2_SHIPPED_REFERENCE);
+        for (std::size_t at = 0; at < shipped.size();) {
+            const std::size_t end = shipped.find("\r\n", at);
+            lines.push_back(shipped.substr(at, end - at));
+            at = end + 2;
+        }
+    }
+    const std::size_t entries = lines.size() / 13;
+    ASSERT_GT(entries, 150u);
+    lines[1301].clear();  // line 1302: « systeme » of entry 101
+    const std::size_t later = (entries - 20) * 13 + 6;  // « etudeorganique » of entry entries - 19
+    lines[later] += "a";
+    ScratchDirectory scratch;
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    scratch.WriteReference(bytes);
+
+    const ProcessResult r = RunVerifier(scratch.Path(), {});
+    EXPECT_EQ(r.exitCode, 2);
+    const std::vector<std::string> found = Findings("vorla.ref", r.output);
+    ASSERT_EQ(found.size(), 2u) << r.output;
+    EXPECT_TRUE(found[0].starts_with("vorla.ref:1302: erreur : ligne vide à la place de l'entier « systeme » (entrée 101) : "
+                                     "vorla2 prend le nombre de la ligne 1303 et lit toute la suite une ligne plus haut, "
+                                     "ce qui décale " +
+                                     std::to_string(entries - 100) + " entrées (la 101e et les suivantes"))
+        << found[0];
+    EXPECT_TRUE(found[1].starts_with("vorla.ref:" + std::to_string(later + 1) + ": erreur : entier attendu pour « etudeorganique » (entrée " +
+                                     std::to_string(entries - 19) + "), trouvé « "))
+        << found[1];
+    EXPECT_NE(r.output.find("vorla2 refuse ce fichier : « Saisie numérique incorrecte » (code 106) à la ligne 1304, "
+                            "« etude » de l'entrée 101.\n"),
+              std::string::npos)
+        << r.output;
+}
+
+// The summary's columns stay apart whatever the counts.
+TEST(Report, ColumnsFitAnyCount)
+{
+    verifier::Report report;
+    report.opened = true;
+    report.table[0][0] = 1000000;
+    report.table[2][8] = 123456;
+    report.table[4][9] = 99999999;
+    report.entries = 101123455;
+    const std::string text = verifier::Format("f.ref", report);
+    std::istringstream table(text.substr(text.find("partie \\")));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(table, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 7u);
+    for (const std::string& row : rows) {
+        EXPECT_EQ(row.size(), rows[0].size()) << row;
+        // Each column's last character lines up with the header's.
+        for (std::size_t at = 16; at < rows[0].size(); ++at)
+            if (rows[0][at] != ' ' && (at + 1 == rows[0].size() || rows[0][at + 1] == ' ')) {
+                EXPECT_NE(row[at], ' ') << row;
+            }
+    }
+    EXPECT_NE(rows[1].find(" 1000000 "), std::string::npos) << rows[1];
+    EXPECT_NE(rows[6].find(" 101123455"), std::string::npos) << rows[6];
 }
 
 // The checker maps the layer's position to lines; it must count every byte consumed, across
