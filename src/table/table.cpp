@@ -1,0 +1,166 @@
+#include "table/table.h"
+
+#include "table/csv.h"
+
+#include "verifier/explanations.h"
+#include "verifier/rules.h"
+#include "verifier/verifier.h"
+
+#include "platform/ioerror.h"
+#include "platform/statements.h"
+#include "platform/textfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace table {
+
+namespace {
+
+using verifier::kFields;
+using verifier::Quote;
+
+constexpr int kInvalidNumber = 106;
+
+std::vector<std::string> Header()
+{
+    std::vector<std::string> names;
+    for (const verifier::Field& field : kFields)
+        names.emplace_back(field.name);
+    return names;
+}
+
+// A cell as a text file of its own, so that vorla2's own reader judges it.
+class CellSource : public platform::ByteSource {
+public:
+    explicit CellSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    platform::os::Transfer Read(char* buffer, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, m_bytes.size() - m_at);
+        std::memcpy(buffer, m_bytes.data() + m_at, count);
+        m_at += count;
+        return {count, 0};
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_at = 0;
+};
+
+// Why vorla2 would not read the cell as the number of its line, if it would not.
+std::optional<std::string> NotAnInteger(const std::string& cell)
+{
+    CellSource source(cell + "\r\n");
+    platform::TextFile file;
+    file.BindSource(source);
+    file.OpenForReading();
+    try {
+        platform::ReadIntegerLine(file);
+    } catch (const platform::EInOutError& error) {
+        if (error.ErrorCode() != kInvalidNumber)
+            throw;
+        return "vorla2 n'y lit pas un nombre (" + Quote(verifier::Shown(cell)) + " : " +
+               verifier::WhyNotANumber(file.LastToken(), false) + ")";
+    }
+    if (!file.LastTokenStart())
+        return std::string("vide : vorla2 prendrait le nombre de la ligne suivante, et toute la suite serait décalée");
+    return std::nullopt;
+}
+
+std::optional<std::string> NotALine(const std::string& cell)
+{
+    if (cell.find('\r') != std::string::npos || cell.find('\n') != std::string::npos)
+        return std::string("un retour à la ligne dans la cellule : une ligne du fichier ne peut pas en tenir");
+    if (cell.find('\x1A') != std::string::npos)
+        return std::string("un Ctrl-Z (octet 1A) dans la cellule : vorla2 s'arrêterait là");
+    return std::nullopt;
+}
+
+std::string ColumnLetter(std::size_t column)
+{
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters;
+}
+
+std::string FieldOf(std::size_t column)
+{
+    return Quote(kFields[column - 1].name) + " (colonne " + ColumnLetter(column) + ")";
+}
+
+}  // namespace
+
+Export ExportTable(const std::string& path)
+{
+    Export result;
+    result.csv = CsvRow(Header());
+    const verifier::Report report = verifier::Verify(path, [&](const verifier::EntryLines& entry) {
+        if (entry.afterLastEntry)
+            return;
+        result.csv += CsvRow({entry.lines.begin(), entry.lines.end()});
+    });
+    result.errors = report.errors;
+    result.warnings = report.warnings;
+    // A file that could not be opened or read through has no table.
+    if (!report.opened || (report.refusal && report.refusal->code != kInvalidNumber))
+        result.failed = report.refusal ? report.refusal->code : 0;
+    return result;
+}
+
+Import ImportTable(std::string_view csv)
+{
+    Import result;
+    const CsvParse parse = ParseCsv(csv);
+    if (parse.malformed) {
+        result.refusals.push_back({parse.row, parse.column,
+                                   "guillemets mal placés : une cellule entre guillemets doit les doubler en son sein, "
+                                   "et se terminer par un guillemet suivi du séparateur ou de la fin de ligne"});
+        return result;
+    }
+    const std::vector<std::string> header = Header();
+    if (parse.records.empty() || parse.records.front().cells != header) {
+        const std::size_t row = parse.records.empty() ? 1 : parse.records.front().row;
+        const std::vector<std::string> none;
+        const std::vector<std::string>& found = parse.records.empty() ? none : parse.records.front().cells;
+        std::size_t column = 1;
+        while (column <= found.size() && column <= header.size() && found[column - 1] == header[column - 1])
+            ++column;
+        result.refusals.push_back({row, column,
+                                   "la première ligne doit nommer les 13 champs dans l'ordre, " + Quote("partie") + " à " +
+                                       Quote("texte13") +
+                                       (column <= header.size() ? " : ici " + Quote(header[column - 1]) + " est attendu"
+                                                                : std::string(" : rien de plus"))});
+        return result;
+    }
+
+    for (std::size_t i = 1; i < parse.records.size(); ++i) {
+        const CsvRecord& record = parse.records[i];
+        if (record.cells.size() != kFields.size()) {
+            const std::size_t count = record.cells.size();
+            const std::string counted = "la ligne a " + std::to_string(count) + " cellule" + (count > 1 ? "s" : "") +
+                                        " au lieu de 13";
+            if (count < kFields.size())
+                result.refusals.push_back({record.row, count + 1, FieldOf(count + 1) + " manque : " + counted});
+            else
+                result.refusals.push_back({record.row, kFields.size() + 1, "cellule en trop après " +
+                                                                               Quote("texte13") + " : " + counted});
+            continue;
+        }
+        for (std::size_t column = 1; column <= kFields.size(); ++column) {
+            const std::string& cell = record.cells[column - 1];
+            std::optional<std::string> why = NotALine(cell);
+            if (!why && kFields[column - 1].kind == verifier::Kind::Integer)
+                why = NotAnInteger(cell);
+            if (why)
+                result.refusals.push_back({record.row, column, FieldOf(column) + " : " + *why});
+        }
+        for (const std::string& cell : record.cells)
+            result.reference += cell + "\r\n";
+    }
+    if (!result.refusals.empty())
+        result.reference.clear();
+    return result;
+}
+
+}  // namespace table
