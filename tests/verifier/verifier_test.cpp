@@ -510,6 +510,43 @@ TEST(Report, ColumnsFitAnyCount)
     EXPECT_NE(rows[6].find(" 101123455"), std::string::npos) << rows[6];
 }
 
+// The conversions the hints name give a file the checker passes.
+TEST(Verifier, TheLineEndHintsConvertTheFile)
+{
+    const std::string clean = ReadAll(kFixtures / "clean.ref");
+    std::string lineFeeds, carriageReturns;
+    for (const char c : clean) {
+        if (c != '\r')
+            lineFeeds += c;
+        if (c != '\n')
+            carriageReturns += c;
+    }
+    for (const std::string& bytes : {lineFeeds, carriageReturns}) {
+        ScratchDirectory scratch;
+        scratch.WriteReference(bytes);
+        const ProcessResult before = RunVerifier(scratch.Path(), {});
+        EXPECT_EQ(before.exitCode, 1);
+        // Every command the finding quotes, as the author would type it.
+        std::vector<std::string> commands;
+        for (std::size_t at = 0; (at = before.output.find("« ", at)) != std::string::npos;) {
+            at += std::string("« ").size();
+            const std::string quoted = before.output.substr(at, before.output.find(" »", at) - at);
+            if (quoted.ends_with(" FICHIER"))
+                commands.push_back(quoted.substr(0, quoted.size() - std::string(" FICHIER").size()));
+        }
+        ASSERT_FALSE(commands.empty()) << before.output;
+        for (const std::string& command : commands) {
+            ProcessOptions options;
+            options.command = {command, "-q", "vorla.ref"};
+            options.directory = scratch.Path();
+            options.input = ProcessOptions::Input::Null;
+            EXPECT_EQ(RunProcess(options).exitCode, 0) << command;
+        }
+        EXPECT_EQ(ReadAll(scratch.Path() / "vorla.ref"), clean);
+        EXPECT_EQ(RunVerifier(scratch.Path(), {}).exitCode, 0);
+    }
+}
+
 // The checker maps the layer's position to lines; it must count every byte consumed, across
 // refills, and start again at 0 on every open.
 TEST(TextFilePosition, CountsConsumedBytesAcrossRefills)
