@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs fuzz targets for a fixed time each over their seed corpus.
-#   fuzz/run.sh SECONDS BINARY_DIR [TARGET...]     (targets: reference console integer)
+#   fuzz/run.sh SECONDS BINARY_DIR [TARGET...]     (targets: reference console integer verifier)
 # Every file of fuzz/regressions/<target>/ is replayed first; then the target runs for
 # SECONDS over a working copy of fuzz/corpus/<target>/ kept in BINARY_DIR/work/<target>,
 # so what it finds never lands in the source tree. Crash files go to BINARY_DIR/artifacts/.
@@ -14,7 +14,7 @@ fi
 seconds=$1
 bin=$2
 shift 2
-[ $# -gt 0 ] || set -- reference console integer
+[ $# -gt 0 ] || set -- reference console integer verifier
 here=$(cd "$(dirname "$0")" && pwd)
 
 for target in "$@"; do
