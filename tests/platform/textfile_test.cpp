@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace {
@@ -176,6 +178,47 @@ TEST_F(TextFileTest, CheckRaisesOnceWithCodeAndMessage)
     EXPECT_EQ(ExpectInOutError(kInvalidNumber, [] { platform::InOutCheck(); }), "Saisie numérique incorrecte");
     EXPECT_NO_THROW(platform::InOutCheck());
     EXPECT_STREQ(platform::EInOutError(kInvalidNumber).ClassName(), "EInOutError");
+}
+
+// A variable bound to a byte source reads it by the same rules, asks nothing of the system
+// when opened or closed, and tells where its integer tokens began.
+TEST(TextFileSource, ReadsTheSourceAndTellsWhereTokensBegan)
+{
+    class Pieces : public platform::ByteSource {
+    public:
+        platform::os::Transfer Read(char* buffer, std::size_t size) override
+        {
+            if (m_reads++ >= 2)
+                return {0, kDeviceError};  // every read after two pieces of 3 bytes fails
+            const std::string piece = m_reads == 1 ? "\r\n " : "7a\r";
+            const std::size_t count = std::min(size, piece.size());
+            piece.copy(buffer, count);
+            return {count, 0};
+        }
+
+    private:
+        int m_reads = 0;
+    } source;
+    TextFile file;
+    file.BindSource(source);
+    file.OpenForReading();
+    ASSERT_EQ(platform::InOutResult(), 0);
+    file.ReadInteger();
+    EXPECT_EQ(platform::InOutResult(), kInvalidNumber);
+    platform::SetInOutResult(0);
+    EXPECT_EQ(file.LastTokenStart(), std::optional<std::uint64_t>(3));
+    EXPECT_EQ(file.LastToken(), "7a");
+    // Looking for an LF after the CR reads past the two pieces: the source's code, as a failed
+    // system read gives its own; the next read asks the source again.
+    file.ReadToEndOfLine();
+    EXPECT_EQ(platform::InOutResult(), kDeviceError);
+    platform::SetInOutResult(0);
+    file.ReadInteger();
+    EXPECT_EQ(platform::InOutResult(), kDeviceError);
+    EXPECT_EQ(file.LastTokenStart(), std::nullopt);
+    platform::SetInOutResult(0);
+    file.Close();
+    EXPECT_EQ(platform::InOutResult(), 0);
 }
 
 // Each name stands for the number users see, and the codes with a text of their own show it.
