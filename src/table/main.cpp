@@ -1,6 +1,8 @@
 // vorla2-table: a reference file as a spreadsheet table (CSV), and back.
 #include "table/table.h"
 
+#include "verifier/input.h"
+
 #include "platform/ioerror.h"
 #include "platform/os.h"
 
@@ -113,28 +115,17 @@ int ReplaceFile(const std::string& path, const std::string& bytes)
 // The whole of a file, read through the program's OS layer so that failures carry its codes.
 bool ReadWhole(const std::string& path, std::string& bytes, int& code)
 {
-    namespace os = platform::os;
-    os::FileHandle handle = os::kNoHandle;
-    const bool standardInput = path == "-";
-    if (standardInput) {
-        handle = os::StandardInputHandle();
-        code = os::CheckUsable(handle);
-    } else {
-        code = os::OpenForReading(path, handle);
-    }
-    if (code != 0)
-        return false;
+    const verifier::InputFile input(path);
+    code = input.Error();
     char buffer[65536];
-    for (;;) {
-        const os::Transfer read = os::Read(handle, buffer, sizeof buffer);
-        if (read.error != 0)
+    while (code == 0) {
+        const platform::os::Transfer read = platform::os::Read(input.Handle(), buffer, sizeof buffer);
+        if (read.error != 0 || read.bytes == 0) {
             code = read.error;
-        if (read.error != 0 || read.bytes == 0)
             break;
+        }
         bytes.append(buffer, read.bytes);
     }
-    if (!standardInput)
-        os::Close(handle);
     return code == 0;
 }
 

@@ -6,21 +6,15 @@
 #include "verifier/rules.h"
 #include "verifier/verifier.h"
 
-#include "platform/ioerror.h"
-#include "platform/statements.h"
-#include "platform/textfile.h"
-
-#include <algorithm>
-#include <cstring>
+#include "platform/iocodes.h"
 
 namespace table {
 
 namespace {
 
 using verifier::kFields;
+using platform::iocode::kInvalidNumber;
 using verifier::Quote;
-
-constexpr int kInvalidNumber = 106;
 
 std::vector<std::string> Header()
 {
@@ -30,40 +24,16 @@ std::vector<std::string> Header()
     return names;
 }
 
-// A cell as a text file of its own, so that vorla2's own reader judges it.
-class CellSource : public platform::ByteSource {
-public:
-    explicit CellSource(std::string bytes) : m_bytes(std::move(bytes)) {}
-    platform::os::Transfer Read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, m_bytes.size() - m_at);
-        std::memcpy(buffer, m_bytes.data() + m_at, count);
-        m_at += count;
-        return {count, 0};
-    }
-
-private:
-    std::string m_bytes;
-    std::size_t m_at = 0;
-};
-
-// Why vorla2 would not read the cell as the number of its line, if it would not.
+// Why vorla2 would not read the cell as the number of its line, if it would not: its own
+// reader judges the cell as a line of its own.
 std::optional<std::string> NotAnInteger(const std::string& cell)
 {
-    CellSource source(cell + "\r\n");
-    platform::TextFile file;
-    file.BindSource(source);
-    file.OpenForReading();
-    try {
-        platform::ReadIntegerLine(file);
-    } catch (const platform::EInOutError& error) {
-        if (error.ErrorCode() != kInvalidNumber)
-            throw;
-        return "vorla2 n'y lit pas un nombre (" + Quote(verifier::Shown(cell)) + " : " +
-               verifier::WhyNotANumber(file.LastToken(), false) + ")";
-    }
-    if (!file.LastTokenStart())
+    const verifier::IntegerToken found = verifier::FindIntegerToken(cell + "\r\n");
+    if (!found.start)
         return std::string("vide : vorla2 prendrait le nombre de la ligne suivante, et toute la suite serait décalée");
+    if (found.code == kInvalidNumber)
+        return "vorla2 n'y lit pas un nombre (" + Quote(verifier::Shown(cell)) + " : " +
+               verifier::WhyNotANumber(found.token, false) + ")";
     return std::nullopt;
 }
 
@@ -71,7 +41,7 @@ std::optional<std::string> NotALine(const std::string& cell)
 {
     if (cell.find('\r') != std::string::npos || cell.find('\n') != std::string::npos)
         return std::string("un retour à la ligne dans la cellule : une ligne du fichier ne peut pas en tenir");
-    if (cell.find('\x1A') != std::string::npos)
+    if (cell.find(static_cast<char>(platform::TextFile::kCtrlZ)) != std::string::npos)
         return std::string("un Ctrl-Z (octet 1A) dans la cellule : vorla2 s'arrêterait là");
     return std::nullopt;
 }

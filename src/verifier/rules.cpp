@@ -2,12 +2,35 @@
 
 #include "touslesorganes/etudie.h"
 
+#include "platform/ioerror.h"
+
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace verifier {
+
+namespace {
+
+class BytesSource : public platform::ByteSource {
+public:
+    explicit BytesSource(std::string_view bytes) : m_bytes(bytes) {}
+    platform::os::Transfer Read(char* buffer, std::size_t size) override
+    {
+        const std::size_t count = std::min(size, m_bytes.size());
+        std::memcpy(buffer, m_bytes.data(), count);
+        m_bytes.remove_prefix(count);
+        return {count, 0};
+    }
+
+private:
+    std::string_view m_bytes;
+};
+
+}  // namespace
 
 std::int64_t Held(std::size_t field, std::int32_t value)
 {
@@ -37,6 +60,23 @@ bool InItsSet(std::size_t field, std::int64_t held)
     default:
         return true;
     }
+}
+
+IntegerToken FindIntegerToken(platform::ByteSource& source)
+{
+    platform::TextFile file;
+    file.BindSource(source);
+    file.OpenForReading();
+    file.ReadInteger();
+    IntegerToken found{file.LastTokenStart(), std::string(file.LastToken()), platform::InOutResult()};
+    platform::SetInOutResult(0);
+    return found;
+}
+
+IntegerToken FindIntegerToken(std::string_view bytes)
+{
+    BytesSource source(bytes);
+    return FindIntegerToken(source);
 }
 
 std::size_t Utf8CharacterLength(std::string_view text)

@@ -2,6 +2,8 @@
 // keeps of a number, the code sets, and how a label is measured.
 #pragma once
 
+#include "platform/textfile.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +46,18 @@ inline constexpr std::size_t kMaxLabelCharacters = 76;
 std::int64_t Held(std::size_t field, std::int32_t value);
 // Whether a code is one the listing names.
 bool InItsSet(std::size_t field, std::int64_t held);
+
+// What vorla2's read integer makes of the bytes a source gives: where its token starts (none
+// when the data ends first, as after blank lines), the token, and the I/O code it leaves (0, or
+// 106 for a token that is no number). The source is read from where it stands.
+struct IntegerToken {
+    std::optional<std::uint64_t> start;
+    std::string token;
+    int code = 0;
+};
+IntegerToken FindIntegerToken(platform::ByteSource& source);
+// The same over bytes in memory.
+IntegerToken FindIntegerToken(std::string_view bytes);
 
 // A label as a reader sees it.
 struct LabelMeasure {

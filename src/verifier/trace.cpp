@@ -7,8 +7,6 @@ namespace verifier {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
 // What one read asks the operating system for; pieces this size are let go of at once.
 constexpr std::size_t kPiece = 64 * 1024;
 

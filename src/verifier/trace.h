@@ -13,6 +13,10 @@
 
 namespace verifier {
 
+// The bytes that end lines, for vorla2 (CR, or CR LF) and for an editor (LF alone too).
+inline constexpr unsigned char kCarriageReturn = 13;
+inline constexpr unsigned char kLineFeed = 10;
+
 class Trace {
 public:
     // Reads `handle`, which the trace does not own, from where it stands.

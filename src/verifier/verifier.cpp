@@ -1,11 +1,12 @@
 #include "verifier/verifier.h"
 
 #include "verifier/explanations.h"
+#include "verifier/input.h"
 #include "verifier/rules.h"
 #include "verifier/trace.h"
 
+#include "platform/iocodes.h"
 #include "platform/ioerror.h"
-#include "platform/os.h"
 #include "platform/statements.h"
 #include "platform/textfile.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 using platform::EInOutError;
 using platform::TextFile;
-
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr int kInvalidNumber = 106;
-constexpr int kAccessDenied = 5;
-
-// vorla2 refuses a device as its reference, so that nothing can feed the reader for ever.
-bool RefusedAsDevice(platform::os::FileHandle handle) { return platform::os::IsCharacterDevice(handle); }
+using platform::iocode::kInvalidNumber;
 
 // What reading on from a point gives, under one reading of a blank integer line.
 struct ReadAhead {
@@ -274,13 +268,8 @@ private:
         std::optional<std::uint64_t> token;
         {
             Trace::Reader reader(m_trace, start);
-            TextFile probe;
-            probe.BindSource(reader);
-            probe.OpenForReading();
-            probe.ReadInteger();
-            platform::SetInOutResult(0);
-            if (probe.LastTokenStart())
-                token = start + *probe.LastTokenStart();
+            if (const std::optional<std::uint64_t> found = FindIntegerToken(reader).start)
+                token = start + *found;
         }
 
         const std::optional<std::uint64_t> afterBlank = token ? AfterFirstLineEnd(start, *token) : std::nullopt;
@@ -536,22 +525,8 @@ private:
 Report Verify(const std::string& path, const EntryObserver& observer)
 {
     Report report;
-    namespace os = platform::os;
-    os::FileHandle handle = os::kNoHandle;
-    const bool standardInput = path == kStandardInputName;
-    int error = 0;
-    if (standardInput) {
-        handle = os::StandardInputHandle();
-        error = os::CheckUsable(handle);
-    } else {
-        error = os::OpenForReading(path, handle);
-    }
-    if (error == 0 && RefusedAsDevice(handle)) {
-        if (!standardInput)
-            os::Close(handle);
-        error = kAccessDenied;
-    }
-    if (error != 0) {
+    const InputFile input(path);
+    if (const int error = input.Error()) {
         report.refusal = Refusal{error, platform::InOutMessage(error), 0, 0, {}};
         report.errors = 1;
         report.findings.push_back({0, Level::Error,
@@ -561,11 +536,9 @@ Report Verify(const std::string& path, const EntryObserver& observer)
     }
     report.opened = true;
     {
-        Trace trace(handle);
+        Trace trace(input.Handle());
         Checker(trace, report, observer).Run();
     }
-    if (!standardInput)
-        os::Close(handle);
     std::stable_sort(report.findings.begin(), report.findings.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return report;

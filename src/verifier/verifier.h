@@ -54,9 +54,6 @@ struct EntryLines {
 };
 using EntryObserver = std::function<void(const EntryLines&)>;
 
-// The name of standard input on the command line.
-inline constexpr const char* kStandardInputName = "-";
-
 // Reads `path` ("-" for standard input) once, with the program's own text files and reader.
 // Never writes to it. The observer, when given, sees each entry as it is read.
 Report Verify(const std::string& path, const EntryObserver& observer = {});

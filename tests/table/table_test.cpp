@@ -271,6 +271,27 @@ TEST(TableExport, WhatCannotBeRead)
     EXPECT_EQ(piped.output, warned.output);
 }
 
+// A table that cannot be read is refused with vorla2's code; a device is one, so that import
+// never reads without end.
+TEST(TableImport, WhatCannotBeRead)
+{
+    ScratchDirectory scratch;
+    const struct {
+        const char* table;
+        std::string errors;
+    } cases[] = {
+        {"manque.csv", "vorla2-table : manque.csv : illisible : « Fichier introuvable » (code 2)\n"},
+        {"/dev/zero", "vorla2-table : /dev/zero : illisible : « Accès au fichier refusé » (code 5)\n"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = Table(scratch.Path(), {"import", c.table, "-o", "vorla.ref"});
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.errors, c.errors);
+        EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "vorla.ref"));
+    }
+}
+
 TEST(TableCommandLine, HelpVersionAndMistakes)
 {
     ScratchDirectory scratch;
