@@ -1,6 +1,7 @@
 #include "verifier/explanations.h"
 
 #include "verifier/rules.h"
+#include "verifier/unicode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,7 +34,7 @@ std::string Shown(std::string_view text)
             break;
         }
         const auto byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = Utf8CharacterLength(text.substr(at));
+        const std::size_t length = unicode::CharacterLength(text.substr(at));
         const bool byteOrderMark = text.substr(at).starts_with(kByteOrderMark);
         if (length == 0 || byte < 32 || byte == 127 || byteOrderMark) {
             const std::size_t count = byteOrderMark ? kByteOrderMark.size() : 1;
@@ -74,7 +75,7 @@ std::string WhyNotANumber(std::string_view token, bool atFileStart)
                                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
         if (bad != digits.end()) {
             const auto at = static_cast<std::size_t>(bad - digits.begin());
-            const std::size_t length = std::max<std::size_t>(Utf8CharacterLength(digits.substr(at)), 1);
+            const std::size_t length = std::max<std::size_t>(unicode::CharacterLength(digits.substr(at)), 1);
             return Quote(Shown(digits.substr(at, length))) + " n'est pas un chiffre hexadécimal";
         }
         return "un nombre hexadécimal va au plus jusqu'à FFFFFFFF";

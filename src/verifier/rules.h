@@ -67,7 +67,4 @@ struct LabelMeasure {
 };
 LabelMeasure MeasureLabel(std::string_view label);
 
-// The length of the valid UTF-8 character at the start of `text`, 0 when none starts there.
-std::size_t Utf8CharacterLength(std::string_view text);
-
 }  // namespace verifier

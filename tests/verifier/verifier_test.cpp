@@ -6,8 +6,6 @@
 #include "platform/statements.h"
 #include "platform/textfile.h"
 
-#include "verifier/report.h"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -481,33 +479,6 @@ TEST(Verifier, OneBlankIntegerLineInTheShippedFile)
                             "« etude » de l'entrée 101.\n"),
               std::string::npos)
         << r.output;
-}
-
-// The summary's columns stay apart whatever the counts.
-TEST(Report, ColumnsFitAnyCount)
-{
-    verifier::Report report;
-    report.opened = true;
-    report.table[0][0] = 1000000;
-    report.table[2][8] = 123456;
-    report.table[4][9] = 99999999;
-    report.entries = 101123455;
-    const std::string text = verifier::Format("f.ref", report);
-    std::istringstream table(text.substr(text.find("partie \\")));
-    std::vector<std::string> rows;
-    for (std::string row; std::getline(table, row);)
-        rows.push_back(row);
-    ASSERT_EQ(rows.size(), 7u);
-    for (const std::string& row : rows) {
-        EXPECT_EQ(row.size(), rows[0].size()) << row;
-        // Each column's last character lines up with the header's.
-        for (std::size_t at = 16; at < rows[0].size(); ++at)
-            if (rows[0][at] != ' ' && (at + 1 == rows[0].size() || rows[0][at + 1] == ' ')) {
-                EXPECT_NE(row[at], ' ') << row;
-            }
-    }
-    EXPECT_NE(rows[1].find(" 1000000 "), std::string::npos) << rows[1];
-    EXPECT_NE(rows[6].find(" 101123455"), std::string::npos) << rows[6];
 }
 
 // The conversions the hints name give a file the checker passes.

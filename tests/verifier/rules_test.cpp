@@ -1,0 +1,150 @@
+// The checker's rules in process, as tables that run on the Linux build and under Wine: labels
+// as a reader sees them (utf8proc on one, Windows' own normalisation and Uniscribe on the
+// other), vorla2's integer token, and the summary's columns.
+#include "verifier/report.h"
+#include "verifier/rules.h"
+
+#include "platform/iocodes.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using verifier::kMaxLabelCharacters;
+using verifier::LabelMeasure;
+using verifier::MeasureLabel;
+
+std::string Repeated(const std::string& text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+const std::string kAcuteE = "\xC3\xA9";           // é, composed
+const std::string kAcuteEDecomposed = "e\xCC\x81";  // e and the combining acute accent
+
+struct LabelCase {
+    const char* name;
+    std::string label;
+    std::size_t characters;
+    std::optional<std::size_t> invalidAt;
+    std::string key;  // the NFC form, or the bytes themselves when they are not UTF-8
+};
+
+void PrintTo(const LabelCase& c, std::ostream* out) { *out << c.name; }
+
+class LabelLength : public testing::TestWithParam<LabelCase> {};
+
+TEST_P(LabelLength, CountsWhatAReaderSees)
+{
+    const LabelCase& c = GetParam();
+    const LabelMeasure measure = MeasureLabel(c.label);
+    EXPECT_EQ(measure.characters, c.characters);
+    EXPECT_EQ(measure.invalidAt, c.invalidAt);
+    EXPECT_EQ(measure.key, c.key) << testing::PrintToString(measure.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LabelLength, testing::Values(
+    LabelCase{"Empty", "", 0, std::nullopt, ""},
+    LabelCase{"Ascii", "Le coeur", 8, std::nullopt, "Le coeur"},
+    LabelCase{"Composed", "T\xC3\xAAte", 4, std::nullopt, "T\xC3\xAAte"},
+    // Decomposed accents (NFD, as some editors save) are the same characters, and the same label.
+    LabelCase{"Decomposed", "Te\xCC\x82te", 4, std::nullopt, "T\xC3\xAAte"},
+    // Combining marks with no composed form stay with the letter they mark.
+    LabelCase{"MarkWithoutComposedForm", "q\xCC\x83", 1, std::nullopt, "q\xCC\x83"},
+    LabelCase{"TwoMarks", "e\xCC\x81\xCC\xA3", 1, std::nullopt, "\xE1\xBA\xB9\xCC\x81"},
+    LabelCase{"MarksOnEveryLetter", "a\xCC\x8A" "b\xCC\xA7" "c\xCC\x8C", 3, std::nullopt, "\xC3\xA5" "b\xCC\xA7" "\xC4\x8D"},
+    // A character beyond the first 65536: one character, two UTF-16 units on Windows.
+    LabelCase{"Emoji", "c\xC5\x93ur \xF0\x9F\xAB\x80", 6, std::nullopt, "c\xC5\x93ur \xF0\x9F\xAB\x80"},
+    LabelCase{"HangulJamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 1, std::nullopt, "\xEA\xB0\x81"},
+    // The limit: 76 characters pass, 77 do not, however their accents are written.
+    LabelCase{"SeventySixComposed", Repeated(kAcuteE, 76), 76, std::nullopt, Repeated(kAcuteE, 76)},
+    LabelCase{"SeventySixDecomposed", Repeated(kAcuteEDecomposed, 76), 76, std::nullopt, Repeated(kAcuteE, 76)},
+    LabelCase{"SeventySevenDecomposed", Repeated(kAcuteEDecomposed, 77), 77, std::nullopt, Repeated(kAcuteE, 77)},
+    LabelCase{"SeventySevenMixed", Repeated(kAcuteE, 40) + Repeated(kAcuteEDecomposed, 37), 77, std::nullopt,
+              Repeated(kAcuteE, 77)},
+    // Not UTF-8: where it stops being so, and the bytes are counted and compared as they are.
+    LabelCase{"Latin1", "\xE9t\xE9", 3, 0, "\xE9t\xE9"},
+    LabelCase{"EncodedSurrogate", "a\xED\xA0\x80", 4, 1, "a\xED\xA0\x80"},
+    LabelCase{"Overlong", "/\xC0\xAF", 3, 1, "/\xC0\xAF"},
+    LabelCase{"CutShort", "caf\xC3", 4, 3, "caf\xC3"},
+    LabelCase{"BeyondTheLastCodePoint", "\xF4\x90\x80\x80", 4, 0, "\xF4\x90\x80\x80"},
+    LabelCase{"StrayContinuationByte", "ab\x80", 3, 2, "ab\x80"}
+), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LabelLength, TheLimitIsSeventySix)
+{
+    EXPECT_LE(MeasureLabel(Repeated(kAcuteEDecomposed, 76)).characters, kMaxLabelCharacters);
+    EXPECT_GT(MeasureLabel(Repeated(kAcuteEDecomposed, 77)).characters, kMaxLabelCharacters);
+}
+
+// Where vorla2's read integer finds its token, as the checker and vorla2-table both ask it.
+struct TokenCase {
+    const char* name;
+    std::string bytes;
+    std::optional<std::uint64_t> start;
+    std::string token;
+    int code;
+};
+
+void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
+
+class IntegerToken : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(IntegerToken, AsVorla2ReadsIt)
+{
+    const TokenCase& c = GetParam();
+    const verifier::IntegerToken found = verifier::FindIntegerToken(c.bytes);
+    EXPECT_EQ(found.start, c.start);
+    EXPECT_EQ(found.token, c.token);
+    EXPECT_EQ(found.code, c.code);
+}
+
+using platform::iocode::kInvalidNumber;
+
+INSTANTIATE_TEST_SUITE_P(Table, IntegerToken, testing::Values(
+    TokenCase{"Number", "12\r\n", 0, "12", 0},
+    TokenCase{"BlanksAndAComment", " \t7 sept\r\n", 2, "7", 0},
+    TokenCase{"Hexadecimal", "$1F\r\n", 0, "$1F", 0},
+    TokenCase{"NumberAndWord", "1a\r\n", 0, "1a", kInvalidNumber},
+    TokenCase{"TooLarge", "2147483648\r\n", 0, "2147483648", kInvalidNumber},
+    // A blank line: the token is the next line's.
+    TokenCase{"BlankLineFirst", "\r\n5\r\n", 2, "5", 0},
+    TokenCase{"NothingBeforeTheEnd", " \r\n", std::nullopt, "", 0}
+), [](const auto& info) { return std::string(info.param.name); });
+
+// The summary's columns stay apart whatever the counts.
+TEST(Report, ColumnsFitAnyCount)
+{
+    verifier::Report report;
+    report.opened = true;
+    report.table[0][0] = 1000000;
+    report.table[2][8] = 123456;
+    report.table[4][9] = 99999999;
+    report.entries = 101123455;
+    const std::string text = verifier::Format("f.ref", report);
+    std::istringstream table(text.substr(text.find("partie \\")));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(table, row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 7u);
+    for (const std::string& row : rows) {
+        EXPECT_EQ(row.size(), rows[0].size()) << row;
+        // Each column's last character lines up with the header's.
+        for (std::size_t at = 16; at < rows[0].size(); ++at)
+            if (rows[0][at] != ' ' && (at + 1 == rows[0].size() || rows[0][at + 1] == ' ')) {
+                EXPECT_NE(row[at], ' ') << row;
+            }
+    }
+    EXPECT_NE(rows[1].find(" 1000000 "), std::string::npos) << rows[1];
+    EXPECT_NE(rows[6].find(" 101123455"), std::string::npos) << rows[6];
+}
+
+}  // namespace
