@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, cross-builds vorla2 and its tests for Windows and runs them under
-# Wine: the core's unit tests, the driver against the Linux build byte for byte, the sharing
-# modes, the window on a virtual display, the console's code pages, and the installer and the
-# zip as a user meets them. Usage: scripts/windows-test.sh
+# Wine: the core's unit tests, the driver and the checker against the Linux build byte for
+# byte, the sharing modes, the window on a virtual display, the console's code pages, and the
+# installer and the zip as a user meets them. Usage: scripts/windows-test.sh
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
@@ -10,7 +10,7 @@ scripts/setup.sh windows
 
 jobs=$(nproc)
 
-# The Linux driver, whose outputs the Windows one must match.
+# The Linux driver and checker, whose outputs the Windows ones must match.
 cmake --preset driver >/dev/null
 cmake --build --preset driver -j "$jobs"
 
