@@ -222,6 +222,32 @@ TEST(TextFileSource, ReadsTheSourceAndTellsWhereTokensBegan)
 }
 
 // Each name stands for the number users see, and the codes with a text of their own show it.
+// The checker maps the layer's position to lines: it must count every byte consumed, across
+// refills, and start again at 0 on every open.
+TEST_F(TextFileTest, PositionCountsConsumedBytesAcrossRefills)
+{
+    TextFile& file = Open("12\r\n\r\n" + std::string(300, 'a') + "\r\n7");
+    EXPECT_EQ(file.Position(), 0u);
+    EXPECT_EQ(platform::ReadIntegerLine(file), 12);
+    EXPECT_EQ(file.Position(), 4u);
+    std::string text;
+    platform::ReadTextLine(file, text);
+    EXPECT_EQ(file.Position(), 6u);
+    platform::ReadTextLine(file, text);
+    EXPECT_EQ(file.Position(), 308u);
+    EXPECT_EQ(platform::ReadIntegerLine(file), 7);
+    EXPECT_EQ(file.Position(), 309u);
+    EXPECT_TRUE(platform::EndOfFileChecked(file));
+    EXPECT_EQ(file.Position(), 309u);
+
+    platform::CloseChecked(file);
+    platform::OpenForReadingChecked(file);
+    EXPECT_EQ(file.Position(), 0u);
+    EXPECT_EQ(platform::ReadIntegerLine(file), 12);
+    EXPECT_EQ(file.Position(), 4u);
+    platform::CloseChecked(file);
+}
+
 TEST(InOutMessage, Table)
 {
     struct Row {

@@ -3,9 +3,6 @@
 #include "support/process.h"
 #include "support/scratch.h"
 
-#include "platform/statements.h"
-#include "platform/textfile.h"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -516,37 +513,6 @@ TEST(Verifier, TheLineEndHintsConvertTheFile)
         EXPECT_EQ(ReadAll(scratch.Path() / "vorla.ref"), clean);
         EXPECT_EQ(RunVerifier(scratch.Path(), {}).exitCode, 0);
     }
-}
-
-// The checker maps the layer's position to lines; it must count every byte consumed, across
-// refills, and start again at 0 on every open.
-TEST(TextFilePosition, CountsConsumedBytesAcrossRefills)
-{
-    ScratchDirectory scratch;
-    const std::string longLine(300, 'a');
-    WriteAll(scratch.Path() / "f.ref", "12\r\n\r\n" + longLine + "\r\n7");
-    platform::TextFile file;
-    file.Bind((scratch.Path() / "f.ref").string());
-    platform::OpenForReadingChecked(file);
-    EXPECT_EQ(file.Position(), 0u);
-    EXPECT_EQ(platform::ReadIntegerLine(file), 12);
-    EXPECT_EQ(file.Position(), 4u);
-    std::string text;
-    platform::ReadTextLine(file, text);
-    EXPECT_EQ(file.Position(), 6u);
-    platform::ReadTextLine(file, text);
-    EXPECT_EQ(file.Position(), 308u);
-    EXPECT_EQ(platform::ReadIntegerLine(file), 7);
-    EXPECT_EQ(file.Position(), 309u);
-    EXPECT_TRUE(platform::EndOfFileChecked(file));
-    EXPECT_EQ(file.Position(), 309u);
-
-    platform::CloseChecked(file);
-    platform::OpenForReadingChecked(file);
-    EXPECT_EQ(file.Position(), 0u);
-    EXPECT_EQ(platform::ReadIntegerLine(file), 12);
-    EXPECT_EQ(file.Position(), 4u);
-    platform::CloseChecked(file);
 }
 
 }  // namespace
