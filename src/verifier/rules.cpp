@@ -80,13 +80,14 @@ IntegerToken FindIntegerToken(std::string_view bytes)
 LabelMeasure MeasureLabel(std::string_view label)
 {
     LabelMeasure measure;
-    for (std::size_t at = 0; at < label.size();) {
-        const std::size_t length = unicode::CharacterLength(label.substr(at));
-        if (length == 0) {
-            measure.invalidAt = at;
-            break;
+    // Valid labels, nearly all of them, are told in one call; the others are looked at closer.
+    if (!unicode::IsValid(label)) {
+        for (std::size_t at = 0; at < label.size() && !measure.invalidAt;) {
+            const std::size_t length = unicode::CharacterLength(label.substr(at));
+            if (length == 0)
+                measure.invalidAt = at;
+            at += length;
         }
-        at += length;
     }
     const std::optional<std::string> composed = measure.invalidAt ? std::nullopt : unicode::Composed(label);
     if (!composed) {

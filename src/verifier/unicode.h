@@ -13,6 +13,8 @@ namespace verifier::unicode {
 // The length of the valid UTF-8 character at the start of `text`, 0 when none starts there
 // (a stray byte, a cut-short or overlong sequence, a surrogate, beyond U+10FFFF).
 std::size_t CharacterLength(std::string_view text);
+// Whether all of `text` is valid UTF-8, in one call.
+bool IsValid(std::string_view text);
 
 // The NFC form of valid UTF-8 text; none when it cannot be made.
 std::optional<std::string> Composed(std::string_view text);

@@ -24,6 +24,11 @@ std::size_t CharacterLength(std::string_view text)
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
+bool IsValid(std::string_view text)
+{
+    return utf8proc_decompose(Bytes(text), Size(text), nullptr, 0, static_cast<utf8proc_option_t>(0)) >= 0;
+}
+
 std::optional<std::string> Composed(std::string_view text)
 {
     utf8proc_uint8_t* composed = nullptr;

@@ -56,6 +56,8 @@ std::size_t CharacterLength(std::string_view text)
     return 0;
 }
 
+bool IsValid(std::string_view text) { return text.empty() || WideLength(text) > 0; }
+
 std::optional<std::string> Composed(std::string_view text)
 {
     const std::optional<std::wstring> wide = Wide(text);
