@@ -23,10 +23,11 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256
 check_tree() {
     local root=$1 named=$2
     local sizes=(16 24 32 48 64 128 256)
-    local wanted=(bin/vorla2 bin/vorla2-verifier share/vorla2/vorla.ref share/applications/vorla2.desktop
-        share/metainfo/org.vorla2.vorla2.metainfo.xml share/icons/hicolor/scalable/apps/vorla2.svg
-        share/man/man1/vorla2.1 share/man/man1/vorla2-verifier.1
-        share/man/fr/man1/vorla2.1 share/man/fr/man1/vorla2-verifier.1
+    local wanted=(bin/vorla2 bin/vorla2-verifier bin/vorla2-table share/vorla2/vorla.ref
+        share/applications/vorla2.desktop share/metainfo/org.vorla2.vorla2.metainfo.xml
+        share/icons/hicolor/scalable/apps/vorla2.svg
+        share/man/man1/vorla2.1 share/man/man1/vorla2-verifier.1 share/man/man1/vorla2-table.1
+        share/man/fr/man1/vorla2.1 share/man/fr/man1/vorla2-verifier.1 share/man/fr/man1/vorla2-table.1
         share/doc/vorla2/copyright share/doc/vorla2/changelog)
     for size in "${sizes[@]}"; do
         wanted+=("share/icons/hicolor/${size}x$size/apps/vorla2.png")

@@ -30,7 +30,7 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-for file in /usr/bin/vorla2 /usr/bin/vorla2-verifier /usr/share/vorla2/vorla.ref \
+for file in /usr/bin/vorla2 /usr/bin/vorla2-verifier /usr/bin/vorla2-table /usr/share/vorla2/vorla.ref \
     /usr/share/applications/vorla2.desktop /usr/share/metainfo/org.vorla2.vorla2.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/vorla2.svg /usr/share/icons/hicolor/48x48/apps/vorla2.png \
     /usr/share/doc/vorla2/copyright /usr/share/doc/vorla2/changelog.gz; do
@@ -40,6 +40,9 @@ done
 [[ $(man -L fr -w vorla2) == /usr/share/man/fr/man1/vorla2.1.gz ]] || fail "man -L fr does not find the French vorla2(1)"
 [[ $(/usr/bin/vorla2-verifier /usr/share/vorla2/vorla.ref | head -n 1) == *" 0 erreur, 0 avertissement." ]] ||
     fail "vorla2-verifier finds something in the installed reference"
+[[ $(man -L fr -w vorla2-table) == /usr/share/man/fr/man1/vorla2-table.1.gz ]] || fail "man -L fr does not find vorla2-table(1)"
+/usr/bin/vorla2-table export /usr/share/vorla2/vorla.ref | /usr/bin/vorla2-table import - |
+    cmp -s - /usr/share/vorla2/vorla.ref || fail "vorla2-table does not give the installed reference back"
 
 echo "package-test: the launcher, under a virtual display"
 VORLA2_DESKTOP_ENTRY=/usr/share/applications/vorla2.desktop "$tests/tests/install/vorla2_launcher_tests" ||
