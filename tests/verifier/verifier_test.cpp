@@ -344,7 +344,7 @@ TEST(Verifier, HostileInputs)
         std::vector<std::string> arguments;
         ProcessOptions::Input input;
         ProcessOptions::Output output;
-        bool fifoWriter;  // the test writes the clean file into the FIFO
+        bool fifoWriter;  // a writer puts the clean file into the FIFO and goes
         int exitCode;
         std::string output_;  // a part of standard output
         std::string errors;   // a part of standard error
@@ -372,16 +372,6 @@ TEST(Verifier, HostileInputs)
     std::filesystem::copy_file(kFixtures / "clean.ref", scratch.Path() / "clean.ref");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::thread writer;
-        if (c.fifoWriter)
-            writer = std::thread([&] {
-                // Blocks until the checker opens the FIFO for reading.
-                const int fd = ::open(fifo.c_str(), O_WRONLY);
-                if (fd >= 0) {
-                    EXPECT_EQ(::write(fd, clean.data(), clean.size()), static_cast<ssize_t>(clean.size()));
-                    ::close(fd);
-                }
-            });
         ProcessOptions options;
         options.command = {VORLA2_VERIFIER};
         options.command.insert(options.command.end(), c.arguments.begin(), c.arguments.end());
@@ -389,9 +379,22 @@ TEST(Verifier, HostileInputs)
         options.input = c.input;
         options.inputBytes = c.input == ProcessOptions::Input::Pipe ? clean : "";
         options.output = c.output;
-        const ProcessResult r = RunProcess(options);
-        if (writer.joinable())
-            writer.join();
+        ProcessResult r;
+        if (c.fifoWriter) {
+            // A reader of our own keeps what the writer wrote in the FIFO, so that the writer
+            // may go before the checker opens it or after, and the verdict is the same.
+            const int held = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(held, 0);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::write(writer, clean.data(), clean.size()), static_cast<ssize_t>(clean.size()));
+            testsupport::Process process(options);
+            ::close(writer);
+            r = process.Finish();
+            ::close(held);
+        } else {
+            r = RunProcess(options);
+        }
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.output << r.errors;
