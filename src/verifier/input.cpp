@@ -8,19 +8,17 @@ namespace os = platform::os;
 
 InputFile::InputFile(const std::string& path) : m_standardInput(path == kStandardInputName)
 {
-    os::FileHandle handle = os::kNoHandle;
-    if (m_standardInput) {
-        handle = os::StandardInputHandle();
-        m_error = os::CheckUsable(handle);
-    } else {
-        m_error = os::OpenForReading(path, handle);
+    if (!m_standardInput) {
+        // The OS layer refuses a device by name, as vorla2's own opening does.
+        m_error = os::OpenForReading(path, m_handle);
+        return;
     }
+    const os::FileHandle handle = os::StandardInputHandle();
+    m_error = os::CheckUsable(handle);
     if (m_error == 0 && os::IsCharacterDevice(handle))
         m_error = platform::iocode::kAccessDenied;
     if (m_error == 0)
         m_handle = handle;
-    else if (!m_standardInput && handle != os::kNoHandle)
-        os::Close(handle);
 }
 
 InputFile::~InputFile()

@@ -1,6 +1,6 @@
 // A file an author names to the tools: a path, or "-" for standard input. It is opened as
-// vorla2 opens its reference, and refused as vorla2 refuses a device, so that nothing can
-// feed a reader for ever.
+// vorla2 opens its reference, and a device is refused as vorla2 refuses one (standard input
+// on a terminal or /dev/null included), so that nothing can feed a reader for ever.
 #pragma once
 
 #include "platform/os.h"
