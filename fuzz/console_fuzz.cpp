@@ -5,7 +5,6 @@
 
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
-#include "platform/statements.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/dialogue.h"
 #include "touslesorganes/etudie.h"
@@ -53,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextFile fichier;
     try {
         touslesorganes::OuvrirReference(fichier);
-        while (!platform::EndOfFileChecked(fichier))
-            touslesorganes::LireEtudie(fichier, entree);
+        touslesorganes::ReadThrough(fichier, entree);
         for (;;) {
             const touslesorganes::choix reponses = touslesorganes::PoserQuestions();
             // The answers are always brought into their sets.

@@ -5,7 +5,6 @@
 
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
-#include "platform/statements.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/etudie.h"
 #include "touslesorganes/listing.h"
@@ -39,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextFile fichier;
     try {
         touslesorganes::OuvrirReference(fichier);
-        while (!platform::EndOfFileChecked(fichier))
-            touslesorganes::LireEtudie(fichier, entree);
+        touslesorganes::ReadThrough(fichier, entree);
 
         const touslesorganes::choix tout{0, 2, 0, 2};
         touslesorganes::RembobinerReference(fichier);

@@ -51,8 +51,6 @@ Verdict ProgramVerdict()
         verdict.entry = verdict.entries;
         verdict.field = verifier::kFields[field].name;
     }
-    if (fichier.IsOpenForReading())
-        fichier.Close();
     platform::SetInOutResult(0);
     return verdict;
 }
@@ -74,8 +72,6 @@ std::optional<int> LireEtudieVerdict(int& entries)
     } catch (const platform::EInOutError& error) {
         code = error.ErrorCode();
     }
-    if (fichier.IsOpenForReading())
-        fichier.Close();
     platform::SetInOutResult(0);
     return code;
 }

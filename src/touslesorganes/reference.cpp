@@ -37,4 +37,10 @@ void LireEtudie(platform::TextFile& fichier, etudie& entree)
     ReadTextLine(fichier, entree.texte13);
 }
 
+void ReadThrough(platform::TextFile& fichier, etudie& entree)
+{
+    while (!platform::EndOfFileChecked(fichier))
+        LireEtudie(fichier, entree);
+}
+
 }  // namespace touslesorganes

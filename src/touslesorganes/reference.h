@@ -15,5 +15,8 @@ void RembobinerReference(platform::TextFile& fichier);
 // Reads the next thirteen lines into `entree`. The first line that fails raises: the fields
 // before it are the new entry's, those after it still the previous entry's.
 void LireEtudie(platform::TextFile& fichier, etudie& entree);
+// Reads every entry once into `entree`, as a click does before its first question; the first
+// entry that does not read raises.
+void ReadThrough(platform::TextFile& fichier, etudie& entree);
 
 }  // namespace touslesorganes

@@ -1,6 +1,5 @@
 #include "touslesorganes/requete.h"
 
-#include "platform/statements.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/dialogue.h"
 #include "touslesorganes/listing.h"
@@ -20,8 +19,7 @@ void QueryReference()
 
     OuvrirReference(fichier);
     // Every entry must read before the first question is asked.
-    while (!platform::EndOfFileChecked(fichier))
-        LireEtudie(fichier, entree);
+    ReadThrough(fichier, entree);
 
     for (;;) {
         const choix reponses = PoserQuestions();
