@@ -7,6 +7,7 @@
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/dialogue.h"
+#include "touslesorganes/entryformat.h"
 #include "touslesorganes/etudie.h"
 #include "touslesorganes/listing.h"
 #include "touslesorganes/reference.h"
@@ -26,6 +27,11 @@ std::string Entry(int partie, int systeme, int etude, const char* libelle, int o
                                     std::string(), std::string(), std::string("t13")})
         lines += line + "\r\n";
     return lines;
+}
+
+bool Taken(const touslesorganes::Field& field, std::int64_t answer)
+{
+    return answer >= field.answers->first && answer <= field.answers->last;
 }
 
 }  // namespace
@@ -56,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (;;) {
             const touslesorganes::choix reponses = touslesorganes::PoserQuestions();
             // The answers are always brought into their sets.
-            if (reponses.choixpartie < 0 || reponses.choixpartie > 5 || reponses.choixetude > 2
-                || reponses.choixsysteme < 0 || reponses.choixsysteme > 9 || reponses.choixorganique < 0
-                || reponses.choixorganique > 2)
+            if (!Taken(touslesorganes::kPartie, reponses.choixpartie) || !Taken(touslesorganes::kEtude, reponses.choixetude)
+                || !Taken(touslesorganes::kSysteme, reponses.choixsysteme)
+                || !Taken(touslesorganes::kEtudeOrganique, reponses.choixorganique))
                 std::abort();
             touslesorganes::RembobinerReference(fichier);
             touslesorganes::ListerEtudes(fichier, entree, reponses);

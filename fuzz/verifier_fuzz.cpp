@@ -6,9 +6,9 @@
 #include "platform/ioerror.h"
 #include "platform/statements.h"
 #include "platform/textfile.h"
+#include "touslesorganes/entryformat.h"
 #include "touslesorganes/etudie.h"
 #include "touslesorganes/reference.h"
-#include "verifier/rules.h"
 #include "verifier/verifier.h"
 
 #include <cstdio>
@@ -16,6 +16,8 @@
 #include <string>
 
 namespace {
+
+using touslesorganes::kFields;
 
 struct Verdict {
     int entries = 0;
@@ -39,8 +41,8 @@ Verdict ProgramVerdict()
         platform::OpenForReadingChecked(fichier);
         while (!platform::EndOfFileChecked(fichier)) {
             ++verdict.entries;
-            for (field = 0; field < verifier::kFields.size(); ++field) {
-                if (verifier::kFields[field].kind == verifier::Kind::Integer)
+            for (field = 0; field < kFields.size(); ++field) {
+                if (kFields[field]->kind == touslesorganes::FieldKind::Integer)
                     platform::ReadIntegerLine(fichier);
                 else
                     platform::ReadTextLine(fichier, text);
@@ -49,7 +51,7 @@ Verdict ProgramVerdict()
     } catch (const platform::EInOutError& error) {
         verdict.code = error.ErrorCode();
         verdict.entry = verdict.entries;
-        verdict.field = verifier::kFields[field].name;
+        verdict.field = kFields[field]->name;
     }
     platform::SetInOutResult(0);
     return verdict;

@@ -2,25 +2,28 @@
 
 #include "table/csv.h"
 
-#include "verifier/explanations.h"
-#include "verifier/rules.h"
+#include "verifier/integertoken.h"
 #include "verifier/verifier.h"
+#include "verifier/wording.h"
 
 #include "platform/iocodes.h"
+#include "touslesorganes/entryformat.h"
 
 namespace table {
 
 namespace {
 
-using verifier::kFields;
+using touslesorganes::Field;
+using touslesorganes::kFields;
+using touslesorganes::kLineEnd;
 using platform::iocode::kInvalidNumber;
 using verifier::Quote;
 
 std::vector<std::string> Header()
 {
     std::vector<std::string> names;
-    for (const verifier::Field& field : kFields)
-        names.emplace_back(field.name);
+    for (const Field* field : kFields)
+        names.emplace_back(field->name);
     return names;
 }
 
@@ -28,7 +31,7 @@ std::vector<std::string> Header()
 // reader judges the cell as a line of its own.
 std::optional<std::string> NotAnInteger(const std::string& cell)
 {
-    const verifier::IntegerToken found = verifier::FindIntegerToken(cell + "\r\n");
+    const verifier::IntegerToken found = verifier::FindIntegerToken(cell + std::string(kLineEnd));
     if (!found.start)
         return std::string("vide : vorla2 prendrait le nombre de la ligne suivante, et toute la suite serait décalée");
     if (found.code == kInvalidNumber)
@@ -39,9 +42,10 @@ std::optional<std::string> NotAnInteger(const std::string& cell)
 
 std::optional<std::string> NotALine(const std::string& cell)
 {
-    if (cell.find('\r') != std::string::npos || cell.find('\n') != std::string::npos)
+    if (cell.find(static_cast<char>(touslesorganes::kCarriageReturn)) != std::string::npos ||
+        cell.find(static_cast<char>(touslesorganes::kLineFeed)) != std::string::npos)
         return std::string("un retour à la ligne dans la cellule : une ligne du fichier ne peut pas en tenir");
-    if (cell.find(static_cast<char>(platform::TextFile::kCtrlZ)) != std::string::npos)
+    if (cell.find(static_cast<char>(touslesorganes::kCtrlZ)) != std::string::npos)
         return std::string("un Ctrl-Z (octet 1A) dans la cellule : vorla2 s'arrêterait là");
     return std::nullopt;
 }
@@ -56,7 +60,7 @@ std::string ColumnLetter(std::size_t column)
 
 std::string FieldOf(std::size_t column)
 {
-    return Quote(kFields[column - 1].name) + " (colonne " + ColumnLetter(column) + ")";
+    return Quote(kFields[column - 1]->name) + " (colonne " + ColumnLetter(column) + ")";
 }
 
 }  // namespace
@@ -97,8 +101,8 @@ Import ImportTable(std::string_view csv)
         while (column <= found.size() && column <= header.size() && found[column - 1] == header[column - 1])
             ++column;
         result.refusals.push_back({row, column,
-                                   "la première ligne doit nommer les 13 champs dans l'ordre, " + Quote("partie") + " à " +
-                                       Quote("texte13") +
+                                   "la première ligne doit nommer les 13 champs dans l'ordre, " + Quote(kFields.front()->name) +
+                                       " à " + Quote(kFields.back()->name) +
                                        (column <= header.size() ? " : ici " + Quote(header[column - 1]) + " est attendu"
                                                                 : std::string(" : rien de plus"))});
         return result;
@@ -114,19 +118,19 @@ Import ImportTable(std::string_view csv)
                 result.refusals.push_back({record.row, count + 1, FieldOf(count + 1) + " manque : " + counted});
             else
                 result.refusals.push_back({record.row, kFields.size() + 1, "cellule en trop après " +
-                                                                               Quote("texte13") + " : " + counted});
+                                                                               Quote(kFields.back()->name) + " : " + counted});
             continue;
         }
         for (std::size_t column = 1; column <= kFields.size(); ++column) {
             const std::string& cell = record.cells[column - 1];
             std::optional<std::string> why = NotALine(cell);
-            if (!why && kFields[column - 1].kind == verifier::Kind::Integer)
+            if (!why && kFields[column - 1]->kind == touslesorganes::FieldKind::Integer)
                 why = NotAnInteger(cell);
             if (why)
                 result.refusals.push_back({record.row, column, FieldOf(column) + " : " + *why});
         }
         for (const std::string& cell : record.cells)
-            result.reference += cell + "\r\n";
+            result.reference += cell + std::string(kLineEnd);
     }
     if (!result.refusals.empty())
         result.reference.clear();

@@ -2,6 +2,7 @@
 
 #include "platform/statements.h"
 #include "platform/stdtext.h"
+#include "touslesorganes/entryformat.h"
 
 #include <span>
 #include <string_view>
@@ -60,29 +61,21 @@ choix PoserQuestions()
     choix reponses;
 
     WriteLines(kPartMenu);
-    reponses.choixpartie = ReadIntegerLine(Input());
-    if (reponses.choixpartie < 0 || reponses.choixpartie > 5)
-        reponses.choixpartie = 4;
+    reponses.choixpartie = static_cast<std::int32_t>(Accepted(kPartie, ReadIntegerLine(Input())));
     WriteLine(Output(), "la partie consideree est la : ", reponses.choixpartie, kEchoWidth);
 
     WriteLine(Output(), "L'etude effectuee porte-t-elle sur");
     WriteLines(kKindsOfStudy);
-    reponses.choixetude = static_cast<std::uint16_t>(ReadIntegerLine(Input()));
-    if (reponses.choixetude > 2)
-        reponses.choixetude = 1;
+    reponses.choixetude = static_cast<std::uint16_t>(Accepted(kEtude, ReadIntegerLine(Input())));
     WriteLine(Output(), "l'etude porte sur le : ", reponses.choixetude, kEchoWidth);
 
     WriteLines(kSystemMenu);
-    reponses.choixsysteme = ReadIntegerLine(Input());
-    if (reponses.choixsysteme < 0 || reponses.choixsysteme > 9)
-        reponses.choixsysteme = 9;
+    reponses.choixsysteme = static_cast<std::int32_t>(Accepted(kSysteme, ReadIntegerLine(Input())));
     WriteLine(Output(), "le systeme considere est le : ", reponses.choixsysteme, kEchoWidth);
 
     WriteLine(Output(), "L'etude organique effectuee porte-t-elle sur");
     WriteLines(kKindsOfStudy);
-    reponses.choixorganique = static_cast<std::int16_t>(ReadIntegerLine(Input()));
-    if (reponses.choixorganique < 0 || reponses.choixorganique > 2)
-        reponses.choixorganique = 1;
+    reponses.choixorganique = static_cast<std::int16_t>(Accepted(kEtudeOrganique, ReadIntegerLine(Input())));
 
     return reponses;
 }

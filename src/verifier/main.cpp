@@ -2,7 +2,6 @@
 #include "verifier/report.h"
 #include "verifier/verifier.h"
 
-#include "platform/os.h"
 #include "platform/stdtext.h"
 
 #include <algorithm>
@@ -57,11 +56,8 @@ int Misused(const std::string& argument)
 
 int main(int argc, char** argv)
 {
-    // As vorla2 starts: a closed pipe is an error to report, and a standard handle the
-    // process was started without is held, so that no file opened later takes its number.
-    platform::os::PrepareProcess();
-    // Its messages carry accents: a Windows console must decode them as UTF-8.
-    platform::UseUtf8Console();
+    // As vorla2 starts; its messages carry accents, which a Windows console must decode as UTF-8.
+    platform::StartProgram();
 
     std::vector<std::string> paths;
     bool optionsEnded = false;

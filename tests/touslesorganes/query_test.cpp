@@ -8,7 +8,7 @@
 #include "touslesorganes/dialogue.h"
 #include "touslesorganes/listing.h"
 #include "touslesorganes/reference.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/inouterror.h"
 #include "support/scratch.h"
 #include "touslesorganes/reference.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include <gtest/gtest.h>
 

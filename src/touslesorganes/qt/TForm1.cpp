@@ -1,7 +1,7 @@
 #include "touslesorganes/qt/TForm1.h"
 
 #include "application/qt/messagewrapper.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 #include "ui_Form1.h"
 
 #include <QPushButton>

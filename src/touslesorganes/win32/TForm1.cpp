@@ -1,6 +1,6 @@
 #include "touslesorganes/win32/TForm1.h"
 
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 namespace touslesorganes {
 

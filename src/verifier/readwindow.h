@@ -1,4 +1,4 @@
-// The reading trace: one reading of the file, as a stream, shared by every reader of the
+// The read window: one reading of the file, as a stream, shared by every reader of the
 // checker. The bytes are kept only from the oldest position still needed, so memory follows
 // the longest stretch read at once (a line, an entry), not the file; and the line numbers
 // are counted on those same bytes, as an editor counts them.
@@ -13,34 +13,29 @@
 
 namespace verifier {
 
-// The bytes that end lines, for vorla2 (CR, or CR LF) and for an editor (LF alone too).
-inline constexpr unsigned char kCarriageReturn = 13;
-inline constexpr unsigned char kLineFeed = 10;
-
-class Trace {
+class ReadWindow {
 public:
-    // Reads `handle`, which the trace does not own, from where it stands.
-    explicit Trace(platform::os::FileHandle handle) : m_handle(handle) {}
-    Trace(const Trace&) = delete;
-    Trace& operator=(const Trace&) = delete;
+    // Reads `handle`, which the window does not own, from where it stands.
+    explicit ReadWindow(platform::os::FileHandle handle) : m_handle(handle) {}
+    ReadWindow(const ReadWindow&) = delete;
+    ReadWindow& operator=(const ReadWindow&) = delete;
 
-    // A reader of the trace from `offset` on, for a text file bound with BindSource. It must
-    // not start before what the trace has let go.
+    // A reader of the window from `offset` on, for a text file bound with BindSource. It must
+    // not start before what the window has let go.
     class Reader : public platform::ByteSource {
     public:
-        Reader(Trace& trace, std::uint64_t offset) : m_trace(trace), m_offset(offset) {}
+        Reader(ReadWindow& window, std::uint64_t offset) : m_window(window), m_offset(offset) {}
         platform::os::Transfer Read(char* buffer, std::size_t size) override;
-        std::uint64_t Offset() const { return m_offset; }
 
     private:
-        Trace& m_trace;
+        ReadWindow& m_window;
         std::uint64_t m_offset;
     };
 
     // The byte at `offset`, reading on as needed; false past the physical end or after a
     // failed read.
     bool ByteAt(std::uint64_t offset, unsigned char& byte);
-    // The bytes from `from` to `to` that the trace holds.
+    // The bytes from `from` to `to` that the window holds.
     std::string Bytes(std::uint64_t from, std::uint64_t to);
 
     // The line holding the byte at `offset`, counted from 1 as an editor counts: CR LF, CR
@@ -54,7 +49,7 @@ public:
     // found after `offset`.
     std::uint64_t DrainFrom(std::uint64_t offset);
 
-    // The I/O code of the failed read that ended the trace, 0 when none failed.
+    // The I/O code of the failed read that ended the window, 0 when none failed.
     int Error() const { return m_error; }
 
 private:
