@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace application {
+namespace application::qt {
 
 namespace {
 
@@ -140,4 +140,4 @@ void TApplication::ShowException(const std::string& message)
         active->activateWindow();
 }
 
-}  // namespace application
+}  // namespace application::qt

@@ -13,7 +13,7 @@
 class QObject;
 class QWidget;
 
-namespace application {
+namespace application::qt {
 
 // The title rule's lower-casing on this port: the name as UTF-8, lower-cased as Qt does it for
 // the user's language; the first character may take two UTF-16 units.
@@ -56,4 +56,4 @@ private:
     QString m_title;
 };
 
-}  // namespace application
+}  // namespace application::qt

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace application {
+namespace application::qt {
 
 // Shows the failure being handled; call it only inside a catch block.
 void HandleException(QObject* sender) noexcept;
@@ -25,4 +25,4 @@ auto Wrapped(QObject* sender, Handler handler)
     };
 }
 
-}  // namespace application
+}  // namespace application::qt

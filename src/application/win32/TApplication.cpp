@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace application {
+namespace application::win32 {
 
 namespace {
 
@@ -112,4 +112,4 @@ void TApplication::ShowException(const std::string& message)
         ::SetActiveWindow(active);
 }
 
-}  // namespace application
+}  // namespace application::win32

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace application {
+namespace application::win32 {
 
 class TForm;
 
@@ -44,4 +44,4 @@ private:
     std::string m_title;
 };
 
-}  // namespace application
+}  // namespace application::win32

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace application {
+namespace application::win32 {
 
 class FormDescription {
 public:
@@ -23,4 +23,4 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
-}  // namespace application
+}  // namespace application::win32

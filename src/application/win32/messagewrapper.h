@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-namespace application {
+namespace application::win32 {
 
 class MessageHandler {
 public:
@@ -23,4 +23,4 @@ LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM
 // From now on the window's messages get the default handling only, as before it is destroyed.
 void DetachHandler(HWND window);
 
-}  // namespace application
+}  // namespace application::win32

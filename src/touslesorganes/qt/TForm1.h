@@ -5,7 +5,7 @@
 
 class QPushButton;
 
-namespace touslesorganes {
+namespace touslesorganes::qt {
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -21,4 +21,4 @@ public:
     [[noreturn]] void Button1Click();
 };
 
-}  // namespace touslesorganes
+}  // namespace touslesorganes::qt

@@ -26,7 +26,7 @@
 namespace {
 
 using namespace testsupport;
-using touslesorganes::TForm1;
+using touslesorganes::qt::TForm1;
 
 // A directory of its own, current for the test, with the standard files bound to files in it.
 class Scratch {
@@ -209,7 +209,7 @@ TEST_F(ShownForm, TheBoxShowsTheFailureWithTheTitleOneOkAndTheErrorIcon)
     ASSERT_EQ(watcher.Seen().size(), 1u);
     const SeenBox& box = watcher.Seen()[0];
     EXPECT_EQ(box.text, "Fichier introuvable.");
-    EXPECT_EQ(box.title, application::TApplication::Instance()->Title());
+    EXPECT_EQ(box.title, application::qt::TApplication::Instance()->Title());
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, std::vector<QMessageBox::StandardButton>{QMessageBox::Ok});
     EXPECT_FALSE(box.hasOwner);
@@ -287,7 +287,7 @@ TEST(Run, ShowsTheFormAtItsPlaceAndEndsWithZeroWhenItIsClosed)
         shownAt = QRect(form.pos(), form.size());
         form.close();
     });
-    EXPECT_EQ(application::TApplication::Instance()->Run(form), 0);
+    EXPECT_EQ(application::qt::TApplication::Instance()->Run(form), 0);
     // Offscreen there is no frame: the client has the place and the size.
     EXPECT_EQ(shownAt, QRect(192, 107, 696, 480));
     EXPECT_FALSE(form.isVisible());

@@ -10,7 +10,7 @@ namespace {
 
 TEST(FormResource, HoldsTheWindowAndItsButton)
 {
-    const auto d = application::FormDescription::FromResource("TFORM1");
+    const auto d = application::win32::FormDescription::FromResource("TFORM1");
     EXPECT_EQ(d.Text("Form1.Class"), "TForm1");
     EXPECT_EQ(d.Text("Form1.Caption"), "Form1");
     EXPECT_EQ((std::array{d.Number("Form1.Left"), d.Number("Form1.Top"), d.Number("Form1.Width"),
