@@ -129,4 +129,40 @@ std::uint64_t ReadWindow::DrainFrom(std::uint64_t offset)
     }
 }
 
+std::optional<std::uint64_t> ReadWindow::AfterFirstLineEnd(std::uint64_t from, std::uint64_t to)
+{
+    unsigned char byte = 0;
+    for (std::uint64_t at = from; at < to && ByteAt(at, byte); ++at) {
+        if (byte != kCarriageReturn)
+            continue;
+        unsigned char next = 0;
+        return ByteAt(at + 1, next) && next == kLineFeed ? at + 2 : at + 1;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t ReadWindow::LineStart(std::uint64_t from, std::uint64_t to)
+{
+    while (const std::optional<std::uint64_t> next = AfterFirstLineEnd(from, to))
+        from = *next;
+    return from;
+}
+
+std::string ReadWindow::LineBytes(std::uint64_t from, std::uint64_t to)
+{
+    std::string bytes = Bytes(from, to);
+    if (!bytes.empty() && bytes.back() == static_cast<char>(kLineFeed) && bytes.size() >= 2 &&
+        bytes[bytes.size() - 2] == static_cast<char>(kCarriageReturn))
+        bytes.resize(bytes.size() - 2);
+    else if (!bytes.empty() && bytes.back() == static_cast<char>(kCarriageReturn))
+        bytes.pop_back();
+    return bytes;
+}
+
+bool ReadWindow::EndsWithLineEnd(std::uint64_t from, std::uint64_t to)
+{
+    unsigned char byte = 0;
+    return to > from && ByteAt(to - 1, byte) && (byte == kCarriageReturn || byte == kLineFeed);
+}
+
 }  // namespace verifier

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace verifier {
@@ -41,6 +42,15 @@ public:
     // The line holding the byte at `offset`, counted from 1 as an editor counts: CR LF, CR
     // alone and LF alone each end one line; a line end belongs to the line it ends.
     std::uint64_t LineOf(std::uint64_t offset);
+
+    // Lines as vorla2 ends them (CR, or CR LF): the first offset after the first line end that
+    // starts in [from, to), if one does; where the line that holds `to` starts, looking back no
+    // further than `from`; the bytes of [from, to) without the line end that closes them; and
+    // whether [from, to) ends with a CR or an LF.
+    std::optional<std::uint64_t> AfterFirstLineEnd(std::uint64_t from, std::uint64_t to);
+    std::uint64_t LineStart(std::uint64_t from, std::uint64_t to);
+    std::string LineBytes(std::uint64_t from, std::uint64_t to);
+    bool EndsWithLineEnd(std::uint64_t from, std::uint64_t to);
 
     // Nothing before `offset` will be asked for again.
     void Release(std::uint64_t offset);

@@ -1,6 +1,7 @@
 #include "verifier/walk.h"
 
 #include "verifier/integertoken.h"
+#include "verifier/readahead.h"
 
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
@@ -23,12 +24,6 @@ using touslesorganes::kFields;
 using touslesorganes::kLineFeed;
 
 std::size_t IndexOf(const Field& field) { return field.line - 1; }
-
-// What reading on from a point gives, under one reading of a blank integer line.
-struct ReadAhead {
-    int failures = 0;
-    std::optional<Refusal> first;
-};
 
 class Walker {
 public:
@@ -123,87 +118,6 @@ private:
         m_events.EndOfData(ended);
     }
 
-    // Reads on from `offset` as vorla2 would, the fields of this entry from `field` on, then
-    // the next entry, and counts what vorla2 would refuse.
-    ReadAhead ReadOn(std::uint64_t offset, std::size_t field)
-    {
-        ReadWindow::Reader reader(m_window, offset);
-        TextFile file;
-        file.BindSource(reader);
-        file.OpenForReading();
-        ReadAhead result;
-        std::string text;
-        const auto read = [&](const Field& f, int entry) {
-            try {
-                if (f.kind == FieldKind::Integer)
-                    platform::ReadIntegerLine(file);
-                else
-                    platform::ReadTextLine(file, text);
-            } catch (const EInOutError& error) {
-                const std::uint64_t at =
-                    error.ErrorCode() == kInvalidNumber ? offset + file.LastTokenStart().value_or(file.Position())
-                                                        : offset + file.Position();
-                if (result.failures++ == 0)
-                    result.first = Refusal{error.ErrorCode(), error.Message(), LineOf(at), entry, std::string(f.name)};
-                return error.ErrorCode() == kInvalidNumber;
-            }
-            return true;
-        };
-        for (std::size_t f = field; f < kFields.size(); ++f)
-            if (!read(*kFields[f], m_entry))
-                return result;
-        try {
-            if (platform::EndOfFileChecked(file))
-                return result;
-        } catch (const EInOutError&) {
-            ++result.failures;
-            return result;
-        }
-        for (const Field* f : kFields)
-            if (!read(*f, m_entry + 1))
-                return result;
-        return result;
-    }
-
-    // The first offset after the first line end that starts in [from, to), if one does.
-    std::optional<std::uint64_t> AfterFirstLineEnd(std::uint64_t from, std::uint64_t to)
-    {
-        unsigned char byte = 0;
-        for (std::uint64_t at = from; at < to && m_window.ByteAt(at, byte); ++at) {
-            if (byte != kCarriageReturn)
-                continue;
-            unsigned char next = 0;
-            return m_window.ByteAt(at + 1, next) && next == kLineFeed ? at + 2 : at + 1;
-        }
-        return std::nullopt;
-    }
-
-    // Where the line that holds `to` starts, as vorla2 ends lines, looking back no further than `from`.
-    std::uint64_t LineStart(std::uint64_t from, std::uint64_t to)
-    {
-        while (const std::optional<std::uint64_t> next = AfterFirstLineEnd(from, to))
-            from = *next;
-        return from;
-    }
-
-    // The line's bytes without its line end.
-    std::string LineBytes(std::uint64_t from, std::uint64_t to)
-    {
-        std::string bytes = m_window.Bytes(from, to);
-        if (!bytes.empty() && bytes.back() == static_cast<char>(kLineFeed) && bytes.size() >= 2 &&
-            bytes[bytes.size() - 2] == static_cast<char>(kCarriageReturn))
-            bytes.resize(bytes.size() - 2);
-        else if (!bytes.empty() && bytes.back() == static_cast<char>(kCarriageReturn))
-            bytes.pop_back();
-        return bytes;
-    }
-
-    bool EndsWithLineEnd(std::uint64_t from, std::uint64_t to)
-    {
-        unsigned char byte = 0;
-        return to > from && m_window.ByteAt(to - 1, byte) && (byte == kCarriageReturn || byte == kLineFeed);
-    }
-
     // Where vorla2's read integer finds its token from `start` on, without moving the walk.
     std::optional<std::uint64_t> TokenStart(std::uint64_t start)
     {
@@ -218,11 +132,11 @@ private:
     {
         const std::uint64_t start = Position();
         const std::optional<std::uint64_t> token = TokenStart(start);
-        if (const std::optional<std::uint64_t> afterBlank = token ? AfterFirstLineEnd(start, *token) : std::nullopt) {
+        if (const std::optional<std::uint64_t> afterBlank = token ? m_window.AfterFirstLineEnd(start, *token) : std::nullopt) {
             // A blank line where the number belongs: either a line too many, which vorla2's
             // skipping mends, or the number missing, and the rest of the file a line off.
-            const ReadAhead skipping = ReadOn(start, IndexOf(field));
-            const ReadAhead holding = ReadOn(*afterBlank, IndexOf(field) + 1);
+            const ReadAhead skipping = ReadOn(m_window, start, IndexOf(field), m_entry);
+            const ReadAhead holding = ReadOn(m_window, *afterBlank, IndexOf(field) + 1, m_entry);
             if (holding.failures < skipping.failures)
                 return BlankLineHoldingItsNumber(field, start, *token, *skipping.first, lines);
             m_events.BlankLine({&field, m_entry, LineOf(start), LineOf(*token), std::nullopt});
@@ -264,7 +178,7 @@ private:
             }
             Consumed(start, Position());
             NotANumber(field, *token);
-            lines.lines[IndexOf(field)] = LineBytes(LineStart(start, *token), Position());
+            lines.lines[IndexOf(field)] = m_window.LineBytes(m_window.LineStart(start, *token), Position());
             m_numbers[IndexOf(field)].reset();
             return true;
         }
@@ -274,7 +188,7 @@ private:
             m_numbers[IndexOf(field)] = 0;
             return true;
         }
-        lines.lines[IndexOf(field)] = LineBytes(LineStart(start, *token), Position());
+        lines.lines[IndexOf(field)] = m_window.LineBytes(m_window.LineStart(start, *token), Position());
         m_numbers[IndexOf(field)] = value;
         m_events.Number({&field, m_entry, LineOf(*token), value});
         return true;
@@ -336,7 +250,7 @@ private:
         }
         // Only the last text missing is a last line that is empty and has no line end.
         m_lastLineWithoutLineEnd = firstMissing + 1 == kFields.size() ||
-                                   (firstMissing == kFields.size() && !EndsWithLineEnd(entryStart, Position()));
+                                   (firstMissing == kFields.size() && !m_window.EndsWithLineEnd(entryStart, Position()));
         m_events.Entry(read);
         return true;
     }
