@@ -36,9 +36,9 @@ tests/application           tests/support src/application/qt src/application/win
 tests/application/qt        tests/support tests/support/qt src/application/qt
 tests/application/win32     tests/support src/application/win32
 tests/verifier              tests/support src/verifier
-tests/table                 tests/support
+tests/table                 tests/support src/touslesorganes
 tests/blackbox              tests/support
-tests/data                  tests/support
+tests/data                  tests/support src/verifier
 tests/faults                tests/support
 tests/install               tests/support
 tests/shell                 tests/support

@@ -2,6 +2,7 @@
 
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
+#include "touslesorganes/entryformat.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -79,12 +81,18 @@ void WriteAll(const std::filesystem::path& path, std::string_view bytes)
 
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique, int entier8)
 {
+    using namespace touslesorganes;
+    const std::pair<const Field*, int> numbers[] = {
+        {&kPartie, partie}, {&kSysteme, systeme}, {&kEtude, etude}, {&kEtudeOrganique, etudeorganique}, {&kEntier8, entier8}};
     std::string lines;
-    for (const std::string& line : {std::to_string(partie), std::to_string(systeme), std::to_string(etude),
-                                    std::string(libelle), std::string("t5"), std::string("t6"),
-                                    std::to_string(etudeorganique), std::to_string(entier8), std::string("t9"),
-                                    std::string("t10"), std::string("t11"), std::string("t12"), std::string("t13")})
-        lines += line + "\r\n";
+    for (const Field* field : kFields) {
+        // The numbers as given, in or out of what their fields keep; the texts "t5", "t6"...
+        std::string line = field == &kLibelle ? std::string(libelle) : "t" + std::to_string(field->line);
+        for (const auto& [numbered, value] : numbers)
+            if (numbered == field)
+                line = std::to_string(value);
+        lines += line + std::string(kLineEnd);
+    }
     return lines;
 }
 
