@@ -3,6 +3,8 @@
 #include "platform/iocodes.h"
 
 #include <windows.h>
+// <windows.h> names its own ReplaceFile (a macro for ReplaceFileA); ours is os::ReplaceFile.
+#undef ReplaceFile
 
 #include <algorithm>
 

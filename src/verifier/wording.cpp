@@ -22,6 +22,15 @@ constexpr const char* kConvertLineFeeds =
 constexpr const char* kConvertCarriageReturns =
     "convertissez le fichier avec « mac2unix FICHIER » puis « unix2dos FICHIER » (paquet Debian dos2unix)";
 
+std::string Hex(unsigned value, int digits)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+    return text;
+}
+
 std::string EntryName(int entry) { return "(entrée " + std::to_string(entry) + ")"; }
 
 std::string Named(const Field* field) { return Quote(field->name); }
@@ -183,15 +192,6 @@ std::string Words(const EntryCutShort& f)
 }  // namespace
 
 std::string Quote(std::string_view text) { return "« " + std::string(text) + " »"; }
-
-std::string Hex(unsigned value, int digits)
-{
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kDigits[value & 15];
-    return text;
-}
 
 std::string Shown(std::string_view text)
 {

@@ -9,7 +9,6 @@
 namespace verifier {
 
 std::string Quote(std::string_view text);
-std::string Hex(unsigned value, int digits);
 // The text as a terminal can show it: bytes that are not printable UTF-8 as \xNN, cut after
 // 60 bytes.
 std::string Shown(std::string_view text);
