@@ -54,29 +54,35 @@ void WriteLines(std::span<const std::string_view> lines)
         WriteLine(Output(), line);
 }
 
+// Writes the question's menu, reads its answer line and keeps the answer within those the
+// field's question takes.
+std::int64_t Ask(std::span<const std::string_view> menu, const Field& field)
+{
+    WriteLines(menu);
+    return Accepted(field, ReadIntegerLine(Input()));
+}
+
+std::int64_t AskKindOfStudy(std::string_view question, const Field& field)
+{
+    WriteLine(Output(), question);
+    return Ask(kKindsOfStudy, field);
+}
+
+void Echo(std::string_view text, std::int64_t answer) { WriteLine(Output(), text, answer, kEchoWidth); }
+
 }  // namespace
 
 choix PoserQuestions()
 {
     choix reponses;
-
-    WriteLines(kPartMenu);
-    reponses.choixpartie = static_cast<std::int32_t>(Accepted(kPartie, ReadIntegerLine(Input())));
-    WriteLine(Output(), "la partie consideree est la : ", reponses.choixpartie, kEchoWidth);
-
-    WriteLine(Output(), "L'etude effectuee porte-t-elle sur");
-    WriteLines(kKindsOfStudy);
-    reponses.choixetude = static_cast<std::uint16_t>(Accepted(kEtude, ReadIntegerLine(Input())));
-    WriteLine(Output(), "l'etude porte sur le : ", reponses.choixetude, kEchoWidth);
-
-    WriteLines(kSystemMenu);
-    reponses.choixsysteme = static_cast<std::int32_t>(Accepted(kSysteme, ReadIntegerLine(Input())));
-    WriteLine(Output(), "le systeme considere est le : ", reponses.choixsysteme, kEchoWidth);
-
-    WriteLine(Output(), "L'etude organique effectuee porte-t-elle sur");
-    WriteLines(kKindsOfStudy);
-    reponses.choixorganique = static_cast<std::int16_t>(Accepted(kEtudeOrganique, ReadIntegerLine(Input())));
-
+    reponses.choixpartie = static_cast<std::int32_t>(Ask(kPartMenu, kPartie));
+    Echo("la partie consideree est la : ", reponses.choixpartie);
+    reponses.choixetude = static_cast<std::uint16_t>(AskKindOfStudy("L'etude effectuee porte-t-elle sur", kEtude));
+    Echo("l'etude porte sur le : ", reponses.choixetude);
+    reponses.choixsysteme = static_cast<std::int32_t>(Ask(kSystemMenu, kSysteme));
+    Echo("le systeme considere est le : ", reponses.choixsysteme);
+    reponses.choixorganique =
+        static_cast<std::int16_t>(AskKindOfStudy("L'etude organique effectuee porte-t-elle sur", kEtudeOrganique));
     return reponses;
 }
 

@@ -18,14 +18,12 @@ enum class Level { Error, Warning };
 
 // Where an earlier entry had the same label or number.
 struct FirstSeen {
-    std::uint64_t line = 0;
-    int entry = 0;
+    std::uint64_t line = 0; int entry = 0;
     bool operator==(const FirstSeen&) const = default;
 };
 
 struct Unopenable {
-    int code;
-    std::string message;
+    int code; std::string message;
     bool operator==(const Unopenable&) const = default;
 };
 struct ByteOrderMark {
@@ -48,35 +46,23 @@ struct LastLineWithoutLineEnd {
     bool operator==(const LastLineWithoutLineEnd&) const = default;
 };
 struct Unreadable {
-    int entry;
-    std::string field;
-    int code;
-    std::string message;
+    int entry; std::string field; int code; std::string message;
     bool operator==(const Unreadable&) const = default;
 };
 struct Truncated {
-    const Field* field;
-    int entry;
-    std::int32_t value;
-    std::int64_t held;
+    const Field* field; int entry; std::int32_t value; std::int64_t held;
     bool operator==(const Truncated&) const = default;
 };
 struct OutsideItsSet {
-    const Field* field;
-    int entry;
-    std::int64_t held;
+    const Field* field; int entry; std::int64_t held;
     bool operator==(const OutsideItsSet&) const = default;
 };
 struct RepeatedNumber {
-    int entry;
-    std::int64_t held;
-    FirstSeen first;
+    int entry; std::int64_t held; FirstSeen first;
     bool operator==(const RepeatedNumber&) const = default;
 };
 struct BlankLineSkipped {
-    const Field* field;
-    int entry;
-    std::uint64_t line, numberLine;
+    const Field* field; int entry; std::uint64_t line, numberLine;
     bool operator==(const BlankLineSkipped&) const = default;
 };
 struct BlankLineHoldingItsNumber {
@@ -102,24 +88,19 @@ struct LabelNotUtf8 {
     bool operator==(const LabelNotUtf8&) const = default;
 };
 struct LabelTooLong {
-    int entry;
-    std::size_t characters;
+    int entry; std::size_t characters;
     bool operator==(const LabelTooLong&) const = default;
 };
 struct RepeatedLabel {
-    int entry;
-    FirstSeen first;
+    int entry; FirstSeen first;
     bool operator==(const RepeatedLabel&) const = default;
 };
 struct BlankLinesAfterLastEntry {
-    int entry;
-    std::uint64_t line, lastLine;
+    int entry; std::uint64_t line, lastLine;
     bool operator==(const BlankLinesAfterLastEntry&) const = default;
 };
 struct EntryCutShort {
-    int entry;
-    bool byCtrlZ;
-    const Field* firstMissing;
+    int entry; bool byCtrlZ; const Field* firstMissing;
     bool operator==(const EntryCutShort&) const = default;
 };
 
