@@ -14,7 +14,7 @@ src/application/rules.cpp|touslesorganes/etudie.h|src/application -> src/tousles
 src/platform/textfile.cpp|touslesorganes/reference.h|src/platform -> src/touslesorganes
 src/touslesorganes/listing.cpp|application/rules.h|src/touslesorganes -> src/application
 src/application/qt/placement.cpp|application/win32/form.h|src/application/qt -> src/application/win32
-src/verifier/rules.cpp|table/csv.h|src/verifier -> src/table
+src/verifier/walk.cpp|table/csv.h|src/verifier -> src/table
 tests/platform/textfile_test.cpp|touslesorganes/reference.h|tests/platform -> src/touslesorganes
 src/newlayer/thing.cpp|platform/os.h|not in the layer table
 '
