@@ -14,7 +14,7 @@
 
 namespace {
 
-fuzzfiles::QueryFiles* g_files = nullptr;
+fuzz::QueryFiles* g_files = nullptr;
 
 // Entries in and out of every set, so that every answer lists something and some answers
 // list nothing.
@@ -38,7 +38,7 @@ bool Taken(const touslesorganes::Field& field, std::int64_t answer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static fuzzfiles::QueryFiles files;
+    static fuzz::QueryFiles files;
     g_files = &files;
     std::string reference;
     reference += Entry(1, 1, 1, "cerveau", 1);
@@ -46,13 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     reference += Entry(3, 2, 1, "coeur", 0);
     reference += Entry(4, 9, 0, "genou", 1);
     reference += Entry(7, 12, 3, "hors des tables", -1);
-    fuzzfiles::Fill(g_files->reference, reference);
+    fuzz::Fill(g_files->reference, reference);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzfiles::Fill(g_files->input, {reinterpret_cast<const char*>(data), size});
+    fuzz::Fill(g_files->input, {reinterpret_cast<const char*>(data), size});
     g_files->Begin();
     touslesorganes::etudie entree;
     platform::TextFile fichier;

@@ -107,7 +107,7 @@ std::vector<Read> PlainReads(std::string_view bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_file = fuzzfiles::MakeMemoryFile("integers");
+    g_file = fuzz::MakeMemoryFile("integers");
     return 0;
 }
 
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // standard input's rule, where the read that meets the end fails with 100.
     const std::vector<Read> expected = PlainReads(bytes);
     for (const bool pastEndFails : {false, true}) {
-        fuzzfiles::Fill(g_file, bytes);
+        fuzz::Fill(g_file, bytes);
         platform::TextFile file;
         file.BindHandle(g_file);
         file.SetReadIntegerPastEndFails(pastEndFails);

@@ -94,7 +94,7 @@ std::optional<int> LireEtudieVerdict(int& entries)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_reference = fuzzfiles::MakeMemoryFile("vorla.ref");
+    g_reference = fuzz::MakeMemoryFile("vorla.ref");
     // Each opening by this name is a new open file of the memory file, at its first byte.
     g_path = "/proc/self/fd/" + std::to_string(g_reference);
     return 0;
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzfiles::Fill(g_reference, std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::Fill(g_reference, std::string_view(reinterpret_cast<const char*>(data), size));
     const Verdict program = ProgramVerdict();
     int entries = 0;
     if (LireEtudieVerdict(entries) != program.code || entries != program.entries)
