@@ -113,7 +113,8 @@ fi
 form=$(find_window Form1)
 explain "to end: a word instead of a number, or Ctrl-D at a question, ends the dialogue; the box is saved as a screenshot and vorla2 ends. Ctrl-C ends at once."
 say "clicking Button1."
-xdotool mousemove --window "$form" 268 204 click 1
+source "$top/scripts/form.sh"
+xdotool mousemove --window "$form" $(button1_centre "$top/src/touslesorganes/TForm1.desc") click 1
 
 # Waits for the end of the program, or for the box of the error that ended the query.
 while kill -0 "$vorla2" 2>/dev/null; do

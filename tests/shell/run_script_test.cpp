@@ -2,6 +2,7 @@
 // typed line by line. Without a display run.sh starts a virtual one and clicks for the person;
 // with one, the program starts in that terminal and the person clicks.
 #include "support/expected_dialogue.h"
+#include "support/expected_listing.h"
 #include "support/scratch.h"
 #include "support/shipped_entries.h"
 #include "support/xsession.h"
@@ -38,15 +39,7 @@ ProcessOptions RunScript()
 
 // What the listing shows of the shipped entries for the answers 1, 1, 1, 1: head, functionality,
 // nervous system, functionality; in file order.
-std::vector<std::string> ListedForOnes()
-{
-    std::vector<std::string> listed;
-    for (const touslesorganes::etudie& e : ReadEntries(kSource / "data/vorla.ref")) {
-        if (e.partie == 1 && e.etude == 1 && e.systeme == 1 && e.etudeorganique == 1)
-            listed.push_back("tete\r\nfonctionnalite\r\nsysteme nerveux\r\n" + e.libelle + "\r\nfonctionnalite\r\n");
-    }
-    return listed;
-}
+std::vector<std::string> ListedForOnes() { return ExpectedListing(ReadEntries(kSource / "data/vorla.ref"), {1, 1, 1, 1}); }
 
 // Types the four answers 1 as a person does, each once its question is on the screen. The
 // first takes a person a moment to read: meanwhile run.sh watches for a box that is not there
@@ -114,7 +107,7 @@ TEST(RunScript, WithADisplayStartsTheProgramInThatTerminal)
     std::string form;
     ASSERT_TRUE(WaitFor([&] { return !(form = session.FindWindow("Form1")).empty(); }, kFirstQuestionDeadline))
         << run.Errors();
-    session.Tool({"/usr/bin/xdotool", "mousemove", "--window", form, "268", "204", "click", "1"});
+    session.ClickButton1(form);
     AnswerOnes(run);
     ASSERT_TRUE(run.WaitForOutputEnding(listed[0])) << run.Output();
 
@@ -124,9 +117,8 @@ TEST(RunScript, WithADisplayStartsTheProgramInThatTerminal)
     ASSERT_TRUE(run.WaitForOutputEnding(listed.back() + kClosing + kQuestion1)) << run.Output();
     const std::string box = session.WaitForWindow("vorla2");
     ASSERT_FALSE(box.empty());
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", box, "key", "Return"});
-    ASSERT_TRUE(session.WaitUntilGone("vorla2"));
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", form, "key", "alt+F4"});
+    ASSERT_TRUE(session.DismissBox(box));
+    session.PressKey(form, "alt+F4");
 
     const ProcessResult result = run.Finish();
     EXPECT_EQ(result.exitCode, 0) << result.errors;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,18 @@ void WriteAll(const std::filesystem::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteHugeReference(const std::filesystem::path& reference, std::size_t labelBytes)
+{
+    std::ofstream out(reference, std::ios::binary);
+    out << "1\r\n1\r\n1\r\n";
+    const std::string piece(1 << 20, 'a');
+    for (std::size_t written = 0; written < labelBytes; written += piece.size())
+        out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), labelBytes - written)));
+    out << "\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
+    if (!out.good())
+        throw std::runtime_error("cannot write " + reference.string());
 }
 
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique, int entier8)

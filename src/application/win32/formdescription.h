@@ -19,6 +19,9 @@ public:
     const std::string& Text(const std::string& property) const;
     int Number(const std::string& property) const;
 
+    // The same properties with the same values.
+    bool operator==(const FormDescription&) const = default;
+
 private:
     std::map<std::string, std::string> m_values;
 };

@@ -14,9 +14,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     description.setupUi(this);
     Button1 = description.Button1;
 
-    // Characters 11 pixels high; the description's font format only knows points.
+    // The described height of the characters, in pixels: the description's font format only
+    // knows points.
     QFont described = font();
-    described.setPixelSize(11);
+    described.setPixelSize(property("fontPixelSize").toInt());
     setFont(described);
 
     // OnClick = Button1Click. Bound here rather than in the description: a failure of the
