@@ -99,20 +99,40 @@ std::string Words(const Truncated& f)
            ", que son champ de 16 bits garde comme " + std::to_string(f.held);
 }
 
+// The codes the listing names for the field: "1 à 4", "0 et 1".
+std::string NamedCodes(const Field& field)
+{
+    const std::int64_t first = field.firstCode, last = first + static_cast<std::int64_t>(field.codeNames.size()) - 1;
+    return std::to_string(first) + (last == first + 1 ? " et " : " à ") + std::to_string(last);
+}
+
+// The answers that list an entry whose field holds `held`: the one for all, and the code itself
+// when the question takes it.
+std::string ListingAnswers(const Field& field, std::int64_t held)
+{
+    const touslesorganes::Answers& answers = *field.answers;
+    const std::string all = std::to_string(answers.all);
+    if (held != answers.all && held >= answers.first && held <= answers.last)
+        return "aux réponses " + all + " et " + std::to_string(held);
+    if (&field == &touslesorganes::kPartie)
+        return "à la réponse " + all + " (tout le corps)";
+    if (&field == &touslesorganes::kSysteme)
+        return "à la réponse " + all + " (tous les systèmes)";
+    return "à la réponse " + all;
+}
+
 // What the listing shows, and for which answers, when a code is outside its set.
 std::string Words(const OutsideItsSet& f)
 {
+    const std::string shown = "hors des codes " + NamedCodes(*f.field) + " : la liste ne montre pas de ";
+    const std::string answers = ListingAnswers(*f.field, f.held);
     std::string why;
     if (f.field == &touslesorganes::kPartie)
-        why = std::string("hors des codes 1 à 4 : la liste ne montre pas de partie du corps pour cette entrée, qui "
-                          "ne sort qu'") +
-              (f.held == 5 ? "aux réponses 0 et 5" : "à la réponse 0 (tout le corps)");
+        why = shown + "partie du corps pour cette entrée, qui ne sort qu'" + answers;
     else if (f.field == &touslesorganes::kSysteme)
-        why = "hors des codes 1 à 9 : la liste ne montre pas de système pour cette entrée, qui ne sort qu'à la "
-              "réponse 0 (tous les systèmes)";
+        why = shown + "système pour cette entrée, qui ne sort qu'" + answers;
     else
-        why = "hors des codes 0 et 1 : la liste ne montre pas de sorte d'étude pour " + Named(f.field) +
-              ", et l'entrée ne sort qu'à la réponse 2";
+        why = shown + "sorte d'étude pour " + Named(f.field) + ", et l'entrée ne sort qu'" + answers;
     return Named(f.field) + " vaut " + std::to_string(f.held) + " " + EntryName(f.entry) + ", " + why;
 }
 
