@@ -54,8 +54,8 @@ int WriteToStandardOutput(const std::string& bytes)
     return kNotWritten;
 }
 
-// Replaces `path` at once, never leaving it half written.
-int ReplaceFile(const std::string& path, const std::string& bytes)
+// Replaces the file at `path` at once, never leaving it half written; a failure is reported.
+int WriteToFile(const std::string& path, const std::string& bytes)
 {
     const platform::os::Replacement replaced = platform::os::ReplaceFile(path, bytes);
     if (replaced.error == 0)
@@ -84,7 +84,7 @@ bool ReadWhole(const std::string& path, std::string& bytes, int& code)
     return code == 0;
 }
 
-int Export(const std::string& path)
+int ExportCommand(const std::string& path)
 {
     const table::Export result = table::ExportTable(path);
     if (result.failed) {
@@ -103,7 +103,7 @@ int Export(const std::string& path)
     return 0;
 }
 
-int Import(const std::string& csvPath, const std::string& outputPath)
+int ImportCommand(const std::string& csvPath, const std::string& outputPath)
 {
     std::string csv;
     int code = 0;
@@ -119,7 +119,7 @@ int Import(const std::string& csvPath, const std::string& outputPath)
         std::fprintf(stderr, "vorla2-table : %zu cellule(s) refusée(s) ; rien n'est écrit.\n", result.refusals.size());
         return kRefused;
     }
-    return outputPath.empty() ? WriteToStandardOutput(result.reference) : ReplaceFile(outputPath, result.reference);
+    return outputPath.empty() ? WriteToStandardOutput(result.reference) : WriteToFile(outputPath, result.reference);
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     if (command == "export") {
         if (arguments.size() > 2)
             return Misused("export ne prend qu'un fichier");
-        return Export(arguments.size() == 2 ? arguments[1] : "vorla.ref");
+        return ExportCommand(arguments.size() == 2 ? arguments[1] : "vorla.ref");
     }
     if (command == "import") {
         std::string csvPath, outputPath;
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         }
         if (csvPath.empty())
             return Misused("import : quel tableau ?");
-        return Import(csvPath, outputPath);
+        return ImportCommand(csvPath, outputPath);
     }
     return Misused("commande inconnue : " + command);
 }

@@ -31,7 +31,7 @@ constexpr const char* kUsage =
 constexpr int kReportNotWritten = 3;
 
 // Writes all of `text` to standard output; false, with errno set, when it could not.
-bool Write(const std::string& text)
+bool WriteToStandardOutput(const std::string& text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (!optionsEnded && (argument == "--help" || argument == "-h"))
-            return Write(kUsage) ? 0 : NotWritten();
+            return WriteToStandardOutput(kUsage) ? 0 : NotWritten();
         if (!optionsEnded && argument == "--version")
-            return Write("vorla2-verifier " VORLA2_VERSION "\n") ? 0 : NotWritten();
+            return WriteToStandardOutput("vorla2-verifier " VORLA2_VERSION "\n") ? 0 : NotWritten();
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     int status = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const verifier::Report report = verifier::Verify(paths[i]);
-        if (!Write((i > 0 ? "\n" : "") + verifier::Format(paths[i], report)))
+        if (!WriteToStandardOutput((i > 0 ? "\n" : "") + verifier::Format(paths[i], report)))
             return NotWritten();
         status = std::max(status, verifier::ExitStatus(report));
     }
