@@ -11,6 +11,9 @@ namespace verifier {
 
 namespace {
 
+using touslesorganes::kPartie;
+using touslesorganes::kSysteme;
+
 using platform::iocode::kInvalidNumber;
 using touslesorganes::kFields;
 

@@ -16,13 +16,10 @@
 
 namespace verifier {
 
-using touslesorganes::kPartie;
-using touslesorganes::kSysteme;
-
 // Rows: the body parts the listing names, then every other value; columns: the systems, then
 // the others.
-using EntryTable =
-    std::array<std::array<std::uint64_t, kSysteme.codeNames.size() + 1>, kPartie.codeNames.size() + 1>;
+using EntryTable = std::array<std::array<std::uint64_t, touslesorganes::kSysteme.codeNames.size() + 1>,
+                              touslesorganes::kPartie.codeNames.size() + 1>;
 
 // At most this many findings are kept and shown; all are counted.
 inline constexpr std::size_t kMaxFindingsShown = 10000;

@@ -11,6 +11,9 @@ namespace verifier {
 
 namespace {
 
+using touslesorganes::kPartie;
+using touslesorganes::kSysteme;
+
 std::string Plural(std::uint64_t count, const char* word)
 {
     return std::to_string(count) + " " + word + (count > 1 ? "s" : "");
