@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace touslesorganes {
 
@@ -42,6 +43,7 @@ struct Field {
     // Integers: the number read goes into the record's member, which keeps what its type holds.
     void (*store)(etudie&, std::int32_t) = nullptr;
     std::int64_t (*load)(const etudie&) = nullptr;
+    std::size_t storedBits = 0;  // of the member: 32, or 16 for the fields that keep the low 16 bits
     // Texts: the record's member.
     std::string etudie::*text = nullptr;
     // Coded fields: what the listing shows for the codes firstCode, firstCode + 1, ...; a code
@@ -69,12 +71,13 @@ std::int64_t Load(const etudie& entree)
 template <auto Member>
 constexpr Field Integer(std::string_view name, std::size_t line)
 {
-    return {name, line, FieldKind::Integer, &Store<Member>, &Load<Member>};
+    using Stored = std::remove_cvref_t<decltype(std::declval<etudie&>().*Member)>;
+    return {name, line, FieldKind::Integer, &Store<Member>, &Load<Member>, sizeof(Stored) * 8};
 }
 
 constexpr Field Text(std::string_view name, std::size_t line, std::string etudie::*member)
 {
-    return {name, line, FieldKind::Text, nullptr, nullptr, member};
+    return {name, line, FieldKind::Text, nullptr, nullptr, 0, member};
 }
 
 template <auto Member>

@@ -96,7 +96,7 @@ std::string Words(const Unreadable& f)
 std::string Words(const Truncated& f)
 {
     return Named(f.field) + " vaut " + std::to_string(f.value) + " " + EntryName(f.entry) +
-           ", que son champ de 16 bits garde comme " + std::to_string(f.held);
+           ", que son champ de " + std::to_string(f.field->storedBits) + " bits garde comme " + std::to_string(f.held);
 }
 
 // The codes the listing names for the field: "1 à 4", "0 et 1".
