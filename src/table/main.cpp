@@ -5,6 +5,7 @@
 
 #include "platform/ioerror.h"
 #include "platform/os.h"
+#include "version.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,6 +4,7 @@
 
 #include "platform/os.h"
 #include "platform/stdtext.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cerrno>
