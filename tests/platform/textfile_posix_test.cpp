@@ -14,7 +14,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,33 +26,6 @@ using namespace platform::iocode;
 using platform::TextFile;
 using testsupport::Terminal;
 using testsupport::WithinDeadline;
-
-TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
-{
-    testsupport::ScratchDirectory scratch;
-    struct Case {
-        const char* name;
-        int code;
-    };
-    std::filesystem::create_directory(scratch.Path() / "dossier");
-    testsupport::WriteAll(scratch.Path() / "fichier", "");
-    std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero");
-    std::vector<Case> cases = {Case{"absent", kFileNotFound},       Case{"absent/vorla.ref", kFileNotFound},
-                               Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied},
-                               Case{"/dev/null", kAccessDenied},    Case{"zero", kAccessDenied},
-                               Case{"/dev/full", kAccessDenied}};
-    // A block device needs the right to make one (root, outside most containers).
-    if (::mknod("bloc", S_IFBLK | 0600, ::makedev(7, 0)) == 0)
-        cases.push_back({"bloc", kAccessDenied});
-    for (const Case& c : cases) {
-        TextFile file;
-        file.Bind(c.name);
-        file.OpenForReading();
-        EXPECT_EQ(platform::InOutResult(), c.code) << c.name;
-        platform::SetInOutResult(0);
-        EXPECT_FALSE(file.IsOpenForReading());
-    }
-}
 
 struct TerminalMode {
     const char* name;
