@@ -9,8 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh build run
-cmake --preset default >/dev/null
-cmake --build --preset default --target vorla2 >&2
+cmake --workflow --preset run >&2
 
 program=$top/build/src/shell/vorla2
 directory=$(cd "${1:-$top/data}" && pwd)

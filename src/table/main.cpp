@@ -5,6 +5,7 @@
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
 #include "platform/os.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>

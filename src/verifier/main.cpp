@@ -3,6 +3,7 @@
 #include "verifier/verifier.h"
 
 #include "platform/stdtext.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -94,8 +94,11 @@ TEST(Launcher, StartsTheProgramInItsDirectoryAndListsTheShippedReference)
     const fs::path directory = entry["Path"];
     ASSERT_TRUE(fs::is_regular_file(program)) << program;
     ASSERT_EQ(ReadAll(directory / "vorla.ref"), ReadAll(kShippedReference)) << directory;
-    // Everything is listed for the answers 0, 2, 0, 2.
-    const std::vector<std::string> entries = ExpectedListing(ReadEntries(kShippedReference), {0, 2, 0, 2});
+    // How each entry listed for the answers 0, 2, 0, 2 (all of them) ends: its label, then its
+    // kind of organic study.
+    std::vector<std::string> entries;
+    for (const touslesorganes::etudie& e : ListedEntries(ReadEntries(kShippedReference), {0, 2, 0, 2}))
+        entries.push_back(e.libelle + "\r\n" + (e.etudeorganique == 1 ? "fonctionnalite" : "interference et liaison") + "\r\n");
     ASSERT_GT(entries.size(), 1u);
 
     Session session;

@@ -17,10 +17,13 @@ src/touslesorganes          src/platform
 src/application             src/platform
 src/application/qt          src/application
 src/application/win32       src/application
+src/application/web         src/application
 src/touslesorganes/qt       src/touslesorganes src/application/qt
 src/touslesorganes/win32    src/touslesorganes src/application/win32
+src/touslesorganes/web      src/touslesorganes src/application/web
 src/shell/qt                src/touslesorganes/qt
 src/shell/win32             src/touslesorganes/win32
+src/shell/web               src/touslesorganes/web
 src/verifier                src/touslesorganes
 src/table                   src/verifier
 tools                       src/touslesorganes

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The build itself refuses an include it does not declare: with the include folders that the
 # target application is compiled with, its own header compiles and a header of the query does
-# not; with those of the target verifier, which links the query, it does.
+# not; with those of the target verifier, which links the query, it does. And the test support
+# links what its headers include: each compiles alone with the target testsupport's folders.
 # Usage: tests/layers/undeclared-include.sh COMPILER APPLICATION_INCLUDES VERIFIER_INCLUDES
-# (each a ;-separated list of folders)
+#        TESTSUPPORT_INCLUDES SUPPORT_DIR   (the includes each a ;-separated list of folders)
 set -uo pipefail
 compiler=$1
 IFS=';' read -r -a application <<<"$2"
 IFS=';' read -r -a verifier <<<"$3"
+IFS=';' read -r -a testsupport <<<"$4"
+support=$5
 
 # outcome INCLUDE FOLDER...: "compiles" when the include alone compiles with those folders,
 # "refused" when the compiler finds no such header, else what the compiler said.
@@ -44,4 +47,9 @@ check refused application application/qt/TApplication.h "${application[@]}"
 check refused application support/scratch.h "${application[@]}"
 check compiles verifier touslesorganes/etudie.h "${verifier[@]}"
 check refused verifier table/table.h "${verifier[@]}"
+for header in "$support"/*.h; do
+    name=support/${header##*/}
+    [[ $name == support/utf8.h ]] && continue  # the Windows probes' own, on <windows.h>
+    check compiles testsupport "$name" "${testsupport[@]}"
+done
 exit $((failures != 0))

@@ -39,7 +39,13 @@ ProcessOptions RunScript()
 
 // What the listing shows of the shipped entries for the answers 1, 1, 1, 1: head, functionality,
 // nervous system, functionality; in file order.
-std::vector<std::string> ListedForOnes() { return ExpectedListing(ReadEntries(kSource / "data/vorla.ref"), {1, 1, 1, 1}); }
+std::vector<std::string> ListedForOnes()
+{
+    std::vector<std::string> listed;
+    for (const touslesorganes::etudie& e : ListedEntries(ReadEntries(kSource / "data/vorla.ref"), {1, 1, 1, 1}))
+        listed.push_back("tete\r\nfonctionnalite\r\nsysteme nerveux\r\n" + e.libelle + "\r\nfonctionnalite\r\n");
+    return listed;
+}
 
 // Types the four answers 1 as a person does, each once its question is on the screen. The
 // first takes a person a moment to read: meanwhile run.sh watches for a box that is not there

@@ -130,8 +130,11 @@ void Session::PressKey(const std::string& window, const std::string& key) const
 bool Session::DismissBox(const std::string& box) const
 {
     PressKey(box, "Return");
-    // Once gone the window is unmapped or destroyed, and xwininfo says so or fails.
-    return WaitFor([&] { return Tool({"/usr/bin/xwininfo", "-id", box}).output.find("IsViewable") == std::string::npos; });
+    // Gone once no visible window with a name is that one.
+    return WaitFor([&] {
+        const std::string shown = "\n" + Tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "."}).output;
+        return shown.find("\n" + box + "\n") == std::string::npos;
+    });
 }
 
 void Session::KillServer()

@@ -82,10 +82,10 @@ std::string LowerCaseAfterFirst(std::string name)
     return (text.left(first) + QLocale::system().toLower(text.mid(first))).toStdString();
 }
 
-void HandleException(QObject* sender) noexcept
+void HandleException() noexcept
 {
     if (theApplication != nullptr)
-        theApplication->HandleException(sender);
+        theApplication->HandleException();
 }
 
 TApplication::TApplication(char* programName)
@@ -114,7 +114,7 @@ int TApplication::Run(QWidget& mainForm)
     return exec();
 }
 
-void TApplication::HandleException(QObject*) noexcept
+void TApplication::HandleException() noexcept
 {
     try {
         const platform::FailureReport failure = platform::DescribeCurrentFailure();

@@ -10,7 +10,6 @@
 
 #include <string>
 
-class QObject;
 class QWidget;
 
 namespace application::qt {
@@ -46,7 +45,7 @@ public:
 
     // The exception handler: ends any mouse capture and shows the failure being handled.
     // Call it only inside a catch block.
-    void HandleException(QObject* sender) noexcept;
+    void HandleException() noexcept;
 
     // Shows a failure's message in the error box, modal for the application, and returns when
     // the user has dismissed it.

@@ -34,7 +34,7 @@ public:
 
     // The exception handler: ends any mouse capture and shows the failure being handled.
     // Call it only inside a catch block.
-    void HandleException(HWND sender) noexcept;
+    void HandleException() noexcept;
 
     // Shows a failure's message in the error box and returns when the user has dismissed it.
     // No owner window, so the program's own windows are disabled around the box instead.

@@ -14,7 +14,7 @@ LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM
     try {
         return handler->HandleMessage(window, message, wParam, lParam);
     } catch (...) {
-        HandleException(window);
+        HandleException();
         return 0;
     }
 }

@@ -17,7 +17,7 @@ protected:
 };
 
 // Shows the failure being handled; call it only inside a catch block.
-void HandleException(HWND sender) noexcept;
+void HandleException() noexcept;
 
 LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // From now on the window's messages get the default handling only, as before it is destroyed.

@@ -22,7 +22,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     // OnClick = Button1Click. Bound here rather than in the description: a failure of the
     // click must be caught before it reaches Qt's signal dispatch, which cannot unwind it.
-    connect(Button1, &QPushButton::clicked, this, application::qt::Wrapped(Button1, [this] { Button1Click(); }));
+    connect(Button1, &QPushButton::clicked, this, application::qt::Wrapped([this] { Button1Click(); }));
 }
 
 void TForm1::Button1Click()

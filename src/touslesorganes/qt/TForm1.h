@@ -11,7 +11,8 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Built from the form description TFORM1 (Form1.ui), hidden until the application shows it.
+    // Built from Ui::TFORM1 (Form1.ui, made from the form description TForm1.desc), hidden
+    // until the application shows it.
     explicit TForm1(QWidget* parent = nullptr);
 
     QPushButton* Button1;

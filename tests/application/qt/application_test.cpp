@@ -41,11 +41,10 @@ class OtherFailures : public testing::TestWithParam<OtherFailure> {};
 TEST_P(OtherFailures, AreShownTheSameWay)
 {
     BoxWatcher watcher;
-    QObject sender;
     try {
         GetParam().raise();
     } catch (...) {
-        application::qt::HandleException(&sender);
+        application::qt::HandleException();
     }
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text, GetParam().text);
