@@ -4,6 +4,7 @@
 #include "platform/inputfile.h"
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
+#include "touslesorganes/reference.h"
 #include "platform/os.h"
 #include "version.h"
 
@@ -140,7 +141,7 @@ int main(int argc, char** argv)
     if (command == "export") {
         if (arguments.size() > 2)
             return Misused("export ne prend qu'un fichier");
-        return ExportCommand(arguments.size() == 2 ? arguments[1] : "vorla.ref");
+        return ExportCommand(arguments.size() == 2 ? arguments[1] : touslesorganes::kReferenceName);
     }
     if (command == "import") {
         std::string csvPath, outputPath;

@@ -3,6 +3,7 @@
 #include "verifier/verifier.h"
 
 #include "platform/stdtext.h"
+#include "touslesorganes/reference.h"
 #include "version.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         paths.push_back(argument);
     }
     if (paths.empty())
-        paths.push_back("vorla.ref");
+        paths.push_back(touslesorganes::kReferenceName);
 
     int status = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {

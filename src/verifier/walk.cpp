@@ -266,7 +266,7 @@ private:
     std::uint64_t m_loneCarriageReturns = 0;
     std::uint64_t m_firstLineOfLoneCarriageReturn = 0;
     std::optional<std::uint64_t> m_shiftedBy;  // the blank line that shifted this entry
-    std::array<std::optional<std::int32_t>, 13> m_numbers{};
+    std::array<std::optional<std::int32_t>, kFields.size()> m_numbers{};
 };
 
 }  // namespace

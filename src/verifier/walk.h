@@ -31,7 +31,7 @@ struct Refusal {
 struct EntryLines {
     int entry = 0;
     std::uint64_t line = 0;             // where it starts
-    std::array<std::string, 13> lines;  // each line's bytes without its line end
+    std::array<std::string, touslesorganes::kFields.size()> lines;  // each line's bytes without its line end
     bool afterLastEntry = false;        // the empty entry that blank lines after the last one make
 };
 
@@ -89,7 +89,7 @@ struct EntryRead {
     const Field* firstMissing;  // the first field the data ended before, if one
     bool cutByCtrlZ;            // the data ended at a Ctrl-Z; only set when a field is missing
     std::uint64_t lastLine;     // of the entry's last byte; only set when a field is missing
-    std::array<std::optional<std::int32_t>, 13> numbers;  // integers read; 0 for missing ones
+    std::array<std::optional<std::int32_t>, touslesorganes::kFields.size()> numbers;  // integers read; 0 for missing ones
 };
 
 // The walk reached the end of data.
