@@ -106,6 +106,9 @@ struct WalkEnded {
     std::uint64_t firstLoneCarriageReturnLine = 0;
 };
 
+// What the walk meets, in file order: per field a number, a label, a refused token, a blank
+// integer line or LF alone in what a statement read; per entry its end; a read failure ends the
+// walk; at the end of data what lies there; last, End, always.
 class WalkEvents {
 public:
     virtual ~WalkEvents() = default;
