@@ -35,8 +35,8 @@ struct Replacement {
     std::string reason;
 };
 // Writes `bytes` to a new file beside `path`, flushes it to disk and renames it over `path`, so
-// that `path` is never left half written. A file that existed keeps its permissions; nothing
-// is left beside it.
+// that `path` is never left half written; nothing is left beside it. On POSIX a file that
+// existed keeps its permissions.
 Replacement ReplaceFile(const std::string& path, std::string_view bytes);
 
 // The process's standard handles (kNoHandle for one the process was started without), and
