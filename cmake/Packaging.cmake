@@ -10,8 +10,9 @@ body system and what kind of organic study to consider, and lists every entry
 of its reference file that matches, one at a time, then asks again. Its window
 holds one button that starts the questions in the terminal.
 
-The package ships the reference, a menu entry and vorla2-verifier, which tells
-authors of reference files where and why vorla2 refuses a file.]=])
+The package ships the reference, a menu entry and, for authors of reference
+files, vorla2-verifier, which tells where and why vorla2 refuses a file, and
+vorla2-table, which turns a reference file into a spreadsheet table and back.]=])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 

@@ -9,8 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh build run
-cmake --preset default >/dev/null
-cmake --build --preset default --target vorla2 >&2
+cmake --workflow --preset run >&2
 
 program=$top/build/src/shell/vorla2
 directory=$(cd "${1:-$top/data}" && pwd)
@@ -113,7 +112,8 @@ fi
 form=$(find_window Form1)
 explain "to end: a word instead of a number, or Ctrl-D at a question, ends the dialogue; the box is saved as a screenshot and vorla2 ends. Ctrl-C ends at once."
 say "clicking Button1."
-xdotool mousemove --window "$form" 268 204 click 1
+source "$top/scripts/form.sh"
+xdotool mousemove --window "$form" $(button1_centre "$top/src/touslesorganes/TForm1.desc") click 1
 
 # Waits for the end of the program, or for the box of the error that ended the query.
 while kill -0 "$vorla2" 2>/dev/null; do

@@ -8,22 +8,17 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh build test
 
-jobs=$(nproc)
-run_suite() {
-    local preset=$1
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
-}
+# Each suite is a workflow preset: configure, build, test. As many jobs as processors, unless
+# the caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-run_suite default
+cmake --workflow --preset default
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite sanitize
+    cmake --workflow --preset sanitize
 
 # The fuzz targets, each for a short fixed time over its seed corpus.
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-ctest --preset fuzz -j 3
+cmake --workflow --preset fuzz
 
 bash scripts/windows-test.sh
 

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -130,6 +132,46 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
         return {done, count < 0 ? MapError(errno) : iocode::kDeviceNotFunctioning};
     }
     return {done, 0};
+}
+
+namespace {
+
+// What a file that replaces `path` gets: the permissions of the file it replaces, or those a
+// new file would get.
+mode_t ModeFor(const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0)
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+Replacement Failure(ReplaceStep step, int error) { return {MapError(error), step, std::strerror(error)}; }
+
+}  // namespace
+
+Replacement ReplaceFile(const std::string& path, std::string_view bytes)
+{
+    const std::filesystem::path target(path);
+    const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return Failure(ReplaceStep::CreateBeside, errno);
+    if (::fchmod(fd, ModeFor(path)) != 0 || Write(fd, bytes.data(), bytes.size()).error != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return Failure(ReplaceStep::Write, error);
+    }
+    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return Failure(ReplaceStep::Rename, error);
+    }
+    return {};
 }
 
 namespace {

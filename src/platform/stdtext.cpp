@@ -70,6 +70,12 @@ void UseUtf8Console()
     std::atexit(GiveConsoleBack);
 }
 
+void StartProgram()
+{
+    BindStandardFiles();
+    UseUtf8Console();
+}
+
 void CloseStandardFiles()
 {
     for (TextFile* file : {&Output(), &Input()}) {

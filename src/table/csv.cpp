@@ -1,5 +1,7 @@
 #include "table/csv.h"
 
+#include "touslesorganes/entryformat.h"
+
 #include <csv.h>
 
 #include <memory>
@@ -8,7 +10,7 @@ namespace table {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using touslesorganes::kByteOrderMark;
 
 // The separator of a spreadsheet's CSV: the first comma or semicolon of the first row
 // outside quotes (French locales write semicolons).

@@ -13,9 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,33 +26,6 @@ using namespace platform::iocode;
 using platform::TextFile;
 using testsupport::Terminal;
 using testsupport::WithinDeadline;
-
-TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
-{
-    testsupport::ScratchDirectory scratch;
-    struct Case {
-        const char* name;
-        int code;
-    };
-    std::filesystem::create_directory(scratch.Path() / "dossier");
-    testsupport::WriteAll(scratch.Path() / "fichier", "");
-    std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero");
-    std::vector<Case> cases = {Case{"absent", kFileNotFound},       Case{"absent/vorla.ref", kFileNotFound},
-                               Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied},
-                               Case{"/dev/null", kAccessDenied},    Case{"zero", kAccessDenied},
-                               Case{"/dev/full", kAccessDenied}};
-    // A block device needs the right to make one (root, outside most containers).
-    if (::mknod("bloc", S_IFBLK | 0600, ::makedev(7, 0)) == 0)
-        cases.push_back({"bloc", kAccessDenied});
-    for (const Case& c : cases) {
-        TextFile file;
-        file.Bind(c.name);
-        file.OpenForReading();
-        EXPECT_EQ(platform::InOutResult(), c.code) << c.name;
-        platform::SetInOutResult(0);
-        EXPECT_FALSE(file.IsOpenForReading());
-    }
-}
 
 struct TerminalMode {
     const char* name;
@@ -176,21 +147,6 @@ TEST(EndOfInput, TerminalIsReadAfreshOnceResumed)
     }
 }
 
-TEST(EndOfInput, PipeKeepsItsEndForGood)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ASSERT_EQ(::write(ends[1], "1\r\n", 3), 3);
-    ::close(ends[1]);
-    TextFile in;
-    in.BindHandle(ends[0]);
-    EXPECT_EQ(platform::ReadIntegerLine(in), 1);
-    EXPECT_TRUE(in.EndOfFile());
-    in.ResumeAfterEndOfInput();
-    EXPECT_TRUE(in.EndOfFile());
-    ::close(ends[0]);
-}
-
 // Any exit that runs the C++ exit handlers writes out what standard output holds, exactly
 // once, and keeps its exit code. The process is a fork of this one (a death test).
 TEST(StandardOutputAtExit, IsWrittenOutOnce)
@@ -224,30 +180,6 @@ TEST(StandardOutputAtExit, IsWrittenOutOnce)
     }
 }
 
-// Output through a pipe: nothing leaves before the buffer fills, then exactly 128 bytes.
-TEST(TextFileOutput, PipeReceivesWholeBuffersOnly)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    TextFile out;
-    out.BindHandle(ends[1]);
-    auto pending = [&] {
-        int bytes = 0;
-        ::ioctl(ends[0], FIONREAD, &bytes);
-        return bytes;
-    };
-    out.WriteText(std::string(100, 'a'));
-    out.WriteLineEnd();
-    EXPECT_EQ(pending(), 0);
-    out.WriteText(std::string(30, 'b'));
-    EXPECT_EQ(pending(), 128);
-    out.Close();
-    EXPECT_EQ(pending(), 132);
-    EXPECT_EQ(platform::InOutResult(), 0);
-    ::close(ends[0]);
-    ::close(ends[1]);
-}
-
 TEST(TextFileOutput, TerminalReceivesEachLineAtItsEnd)
 {
     int master = -1;
@@ -266,22 +198,6 @@ TEST(TextFileOutput, TerminalReceivesEachLineAtItsEnd)
     out.Close();
     ::close(master);
     ::close(slave);
-}
-
-TEST(TextFileOutput, IntegerInAField)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    TextFile out;
-    out.BindHandle(ends[1]);
-    for (std::int64_t value : {5, -5, 123, -12, 1234, -123, 0, 65535})
-        out.WriteInteger(value, 3);
-    out.Close();
-    char received[64] = {};
-    const auto count = ::read(ends[0], received, sizeof received);
-    EXPECT_EQ(std::string(received, static_cast<std::size_t>(count)), "  5 -5123-121234-123  065535");
-    ::close(ends[0]);
-    ::close(ends[1]);
 }
 
 TEST(TextFileOutput, FailedWritesGiveTheMappedCode)

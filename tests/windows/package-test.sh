@@ -119,8 +119,9 @@ print(*[d[k + 3] << 24 | d[k] << 16 | d[k + 1] << 8 | d[k + 2] for k in range(0,
 }
 same_pixels() { [[ -n $(argb "$1") && $(argb "$1") == "$(argb "$2")" ]]; }
 icotool -x -w 16 -o "$work/icon-16.png" "$work/icon.ico" 2>/dev/null
-rsvg-convert -w 16 -h 16 -o "$work/drawing-16.png" "$here/../../src/shell/icons/vorla2.svg"
-same_pixels "$work/icon-16.png" "$work/drawing-16.png" && ok "the 16-pixel icon is the SVG drawing's, pixel for pixel" \
+# The drawing as the build renders it, once, for every use of the icon.
+drawing16=$build/src/shell/icons/hicolor/16x16/apps/vorla2.png
+same_pixels "$work/icon-16.png" "$drawing16" && ok "the 16-pixel icon is the SVG drawing's, pixel for pixel" \
     || fail "the 16-pixel icon differs from the SVG drawing"
 
 # 5. The installed program started where the shortcut starts it, clicked as a person clicks;

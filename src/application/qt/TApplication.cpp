@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace application {
+namespace application::qt {
 
 namespace {
 
@@ -82,10 +82,10 @@ std::string LowerCaseAfterFirst(std::string name)
     return (text.left(first) + QLocale::system().toLower(text.mid(first))).toStdString();
 }
 
-void HandleException(QObject* sender) noexcept
+void HandleException() noexcept
 {
     if (theApplication != nullptr)
-        theApplication->HandleException(sender);
+        theApplication->HandleException();
 }
 
 TApplication::TApplication(char* programName)
@@ -114,7 +114,7 @@ int TApplication::Run(QWidget& mainForm)
     return exec();
 }
 
-void TApplication::HandleException(QObject*) noexcept
+void TApplication::HandleException() noexcept
 {
     try {
         const platform::FailureReport failure = platform::DescribeCurrentFailure();
@@ -140,4 +140,4 @@ void TApplication::ShowException(const std::string& message)
         active->activateWindow();
 }
 
-}  // namespace application
+}  // namespace application::qt
