@@ -107,6 +107,9 @@ bool IsCharacterDevice(FileHandle handle)
 // The console in its default line mode already hands Enter on as CR LF.
 bool DeliversEnterAsOneByte(FileHandle) { return false; }
 
+// A console in its line-editing mode always ends a line at Enter.
+void LetEnterEndLines(FileHandle) {}
+
 bool CanBeReadAfterItsEnd(FileHandle handle)
 {
     DWORD mode = 0;

@@ -131,6 +131,8 @@ void TextFile::OpenForReading()
         return;
     }
     m_enterAsOneByte = m_boundToHandle && os::DeliversEnterAsOneByte(m_handle);
+    if (m_enterAsOneByte)
+        os::LetEnterEndLines(m_handle);
     m_readableAfterEnd = m_boundToHandle && os::CanBeReadAfterItsEnd(m_handle);
     m_mode = Mode::Input;
 }
@@ -187,6 +189,9 @@ bool TextFile::Refill()
     m_position = m_filled = 0;
     // Leave room to turn every Enter of a terminal into CR LF.
     const std::size_t ask = m_enterAsOneByte ? kBufferSize / 2 : kBufferSize;
+    // The terminal's mode may have changed since the last read.
+    if (m_enterAsOneByte)
+        os::LetEnterEndLines(m_handle);
     const os::Transfer read = m_source != nullptr ? m_source->Read(m_buffer, ask) : os::Read(m_handle, m_buffer, ask);
     if (read.error != 0) {
         SetInOutResult(read.error);
@@ -345,9 +350,10 @@ void TextFile::WriteText(std::string_view text)
         std::memcpy(m_buffer + m_filled, text.data(), piece);
         m_filled += piece;
         text.remove_prefix(piece);
-        // After a failed write the statement has failed; the rest would fail the same way.
-        if (m_filled == kBufferSize && !WriteOut())
-            return;
+        // A failed write leaves its code for the statement's check; the rest of the statement
+        // goes on into the buffer, as a later write of the same statement would.
+        if (m_filled == kBufferSize)
+            WriteOut();
     }
 }
 
