@@ -18,7 +18,7 @@ struct Transfer {
 };
 
 // Opens an existing file for reading, letting others read it but not write it. A directory or
-// a device is refused with 5.
+// a device is refused with 5, except the null device, which reads as an empty file.
 int OpenForReading(const std::string& name, FileHandle& handle);
 int Close(FileHandle handle);
 Transfer Read(FileHandle handle, char* buffer, std::size_t size);

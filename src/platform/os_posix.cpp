@@ -58,10 +58,19 @@ bool WaitUntilReady(int fd, short events)
     return true;
 }
 
+// The null device ends at once: it reads as an empty file.
+bool IsNullDevice(const struct stat& status)
+{
+    struct stat null {};
+    return S_ISCHR(status.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+           status.st_rdev == null.st_rdev;
+}
+
 // What is refused as a file to read: a directory, and a device, whose data may never end.
 bool IsRefused(const struct stat& status)
 {
-    return S_ISDIR(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    return S_ISDIR(status.st_mode) || (S_ISCHR(status.st_mode) && !IsNullDevice(status)) ||
+           S_ISBLK(status.st_mode);
 }
 
 }  // namespace

@@ -89,6 +89,32 @@ TEST(ReferenceFaults, CannotBeOpened)
     }
 }
 
+// The null device ends at once: a reference linked to it is an empty file, so a click asks its
+// questions and finds nothing, exactly as with an empty vorla.ref.
+TEST(ReferenceFaults, NullDeviceReadsAsAnEmptyFile)
+{
+    std::string outputs[2];
+    for (int linked = 0; linked < 2; ++linked) {
+        SCOPED_TRACE(linked ? "a link to /dev/null" : "an empty file");
+        ScratchDirectory scratch;
+        if (linked)
+            fs::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
+        else
+            std::ofstream(scratch.Path() / "vorla.ref");
+        ProcessOptions options;
+        options.command = {VORLA2_QUERY};
+        options.directory = scratch.Path();
+        options.inputBytes = kAll;
+        const ProcessResult r = RunProcess(options);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_EQ(r.errors, kEndOfInput);
+        outputs[linked] = r.output;
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[1].substr(0, kQuestionsForAll.size() + kNothingMore.size()), kQuestionsForAll + kNothingMore);
+}
+
 TEST(InputFaults, StandardInputRefusesReads)
 {
     // The first question is written whole before the read that fails.

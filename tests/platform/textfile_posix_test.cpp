@@ -43,7 +43,7 @@ TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
     std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero");
     std::vector<Case> cases = {Case{"absent", kFileNotFound},       Case{"absent/vorla.ref", kFileNotFound},
                                Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied},
-                               Case{"/dev/null", kAccessDenied},    Case{"zero", kAccessDenied},
+                               Case{"zero", kAccessDenied},
                                Case{"/dev/full", kAccessDenied}};
     // A block device needs the right to make one (root, outside most containers).
     if (::mknod("bloc", S_IFBLK | 0600, ::makedev(7, 0)) == 0)
@@ -55,6 +55,24 @@ TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
         EXPECT_EQ(platform::InOutResult(), c.code) << c.name;
         platform::SetInOutResult(0);
         EXPECT_FALSE(file.IsOpenForReading());
+    }
+}
+
+// The null device ends at once, as an empty file does, named or through a link; it is the
+// one device that opens.
+TEST(TextFilePosix, NullDeviceOpensAsAnEmptyFile)
+{
+    testsupport::ScratchDirectory scratch;
+    std::filesystem::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
+    for (const char* name : {"/dev/null", "vorla.ref"}) {
+        SCOPED_TRACE(name);
+        TextFile file;
+        file.Bind(name);
+        file.OpenForReading();
+        ASSERT_EQ(platform::InOutResult(), 0);
+        EXPECT_TRUE(file.EndOfFile());
+        file.Close();
+        EXPECT_EQ(platform::InOutResult(), 0);
     }
 }
 
