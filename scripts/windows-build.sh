@@ -12,7 +12,8 @@ for tool in x86_64-w64-mingw32-g++-posix cmake ninja makensis rsvg-convert icoto
 done
 
 # The programs alone: their tests need GoogleTest built for Windows first (scripts/windows-test.sh).
-cmake --preset windows-cross -DVORLA2_TESTS=OFF >/dev/null
+# The preset's settings for those tests are then unused, and CMake need not say so.
+cmake --preset windows-cross -DVORLA2_TESTS=OFF --no-warn-unused-cli >/dev/null
 cmake --build --preset windows-cross -j "$(nproc)"
 cpack --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
 package=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
