@@ -54,6 +54,16 @@ Process StartDriver(const ScratchDirectory& scratch)
     return Process(options);
 }
 
+// The driver in `scratch` with the answers kAll and nothing more, to its end.
+ProcessResult RunDriverToItsEnd(const ScratchDirectory& scratch)
+{
+    ProcessOptions options;
+    options.command = {VORLA2_QUERY};
+    options.directory = scratch.Path();
+    options.inputBytes = kAll;
+    return RunProcess(options);
+}
+
 TEST(ReferenceFaults, CannotBeOpened)
 {
     struct Case {
@@ -76,11 +86,7 @@ TEST(ReferenceFaults, CannotBeOpened)
         SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
         c.make(scratch.Path() / "vorla.ref");
-        ProcessOptions options;
-        options.command = {VORLA2_QUERY};
-        options.directory = scratch.Path();
-        options.inputBytes = kAll;
-        const ProcessResult r = RunProcess(options);
+        const ProcessResult r = RunDriverToItsEnd(scratch);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitCode, 3);
@@ -101,11 +107,7 @@ TEST(ReferenceFaults, NullDeviceReadsAsAnEmptyFile)
             fs::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
         else
             std::ofstream(scratch.Path() / "vorla.ref");
-        ProcessOptions options;
-        options.command = {VORLA2_QUERY};
-        options.directory = scratch.Path();
-        options.inputBytes = kAll;
-        const ProcessResult r = RunProcess(options);
+        const ProcessResult r = RunDriverToItsEnd(scratch);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_EQ(r.errors, kEndOfInput);

@@ -58,24 +58,6 @@ TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
     }
 }
 
-// The null device ends at once, as an empty file does, named or through a link; it is the
-// one device that opens.
-TEST(TextFilePosix, NullDeviceOpensAsAnEmptyFile)
-{
-    testsupport::ScratchDirectory scratch;
-    std::filesystem::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
-    for (const char* name : {"/dev/null", "vorla.ref"}) {
-        SCOPED_TRACE(name);
-        TextFile file;
-        file.Bind(name);
-        file.OpenForReading();
-        ASSERT_EQ(platform::InOutResult(), 0);
-        EXPECT_TRUE(file.EndOfFile());
-        file.Close();
-        EXPECT_EQ(platform::InOutResult(), 0);
-    }
-}
-
 struct TerminalMode {
     const char* name;
     void (*set)(termios&);

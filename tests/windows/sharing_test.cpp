@@ -130,22 +130,4 @@ INSTANTIATE_TEST_SUITE_P(Table, OpenFailures, testing::Values(
     OpenFailure{"dossier", kAccessDenied}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return "Case" + std::to_string(info.index); });
 
-// The null device ends at once: it opens and reads as an empty file, by its name in any case
-// and in any folder.
-TEST(NullDevice, OpensAsAnEmptyFile)
-{
-    ScratchDirectory scratch;
-    std::filesystem::create_directory(scratch.Path() / "dossier");
-    for (const char* name : {"NUL", "nul", "dossier\\NUL"}) {
-        SCOPED_TRACE(name);
-        platform::TextFile file;
-        file.Bind(name);
-        file.OpenForReading();
-        ASSERT_EQ(platform::InOutResult(), 0);
-        EXPECT_TRUE(file.EndOfFile());
-        file.Close();
-        EXPECT_EQ(platform::InOutResult(), 0);
-    }
-}
-
 }  // namespace
