@@ -19,7 +19,7 @@ struct Transfer {
 };
 
 // Opens an existing file for reading, letting others read it but not write it. A directory or
-// a device is refused with 5.
+// a device is refused with 5, except the null device, which reads as an empty file.
 int OpenForReading(const std::string& name, FileHandle& handle);
 int Close(FileHandle handle);
 Transfer Read(FileHandle handle, char* buffer, std::size_t size);
@@ -50,6 +50,13 @@ bool IsCharacterDevice(FileHandle handle);
 // A terminal delivers Enter as one byte, LF (through ICRNL) or CR, in every mode; the console
 // this program was made for delivers CR LF, so the standard input hands it on that way.
 bool DeliversEnterAsOneByte(FileHandle handle);
+// A terminal in canonical mode without ICRNL ends a line only at LF (Ctrl-J): the CR of Enter
+// stays inside the line and the read waits on. Such a terminal, when it is ours (this process
+// in its foreground), gets ICRNL back for as long as the program runs, so that Enter ends the
+// line and echoes as a new line; the user's setting is given back at every exit, at Ctrl-C and
+// the other signals that end or stop the process, and taken again when it is continued.
+// Called before the reads of a terminal; any other handle, or any other mode, is left as it is.
+void LetEnterEndLines(FileHandle handle);
 // A terminal or console: its end of input (Ctrl-D; Ctrl-Z then Enter) ends the reads that
 // meet it, not the device, which can be read again afterwards.
 bool CanBeReadAfterItsEnd(FileHandle handle);

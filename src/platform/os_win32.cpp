@@ -7,6 +7,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <cctype>
 
 namespace platform::os {
 
@@ -35,6 +36,16 @@ int LastError()
     return error == ERROR_SUCCESS ? iocode::kDeviceNotFunctioning : static_cast<int>(error);
 }
 
+// Windows knows its null device by name, in any directory and any case.
+bool NamesTheNullDevice(const std::string& name)
+{
+    const std::size_t start = name.find_last_of("\\/:");
+    const std::string last = name.substr(start == std::string::npos ? 0 : start + 1);
+    return last.size() == 3 && std::toupper(static_cast<unsigned char>(last[0])) == 'N' &&
+           std::toupper(static_cast<unsigned char>(last[1])) == 'U' &&
+           std::toupper(static_cast<unsigned char>(last[2])) == 'L';
+}
+
 }  // namespace
 
 int OpenForReading(const std::string& name, FileHandle& handle)
@@ -44,8 +55,9 @@ int OpenForReading(const std::string& name, FileHandle& handle)
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return LastError();
-    // A device (NUL, CON, a port) is refused: its data may never end.
-    if (::GetFileType(file) == FILE_TYPE_CHAR) {
+    // A device (CON, a port) is refused: its data may never end. NUL ends at once and reads as
+    // an empty file.
+    if (::GetFileType(file) == FILE_TYPE_CHAR && !NamesTheNullDevice(name)) {
         ::CloseHandle(file);
         return iocode::kAccessDenied;
     }
@@ -162,6 +174,9 @@ bool IsCharacterDevice(FileHandle handle)
 
 // The console in its default line mode already hands Enter on as CR LF.
 bool DeliversEnterAsOneByte(FileHandle) { return false; }
+
+// A console in its line-editing mode always ends a line at Enter.
+void LetEnterEndLines(FileHandle) {}
 
 bool CanBeReadAfterItsEnd(FileHandle handle)
 {

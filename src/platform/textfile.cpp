@@ -67,6 +67,8 @@ void TextFile::OpenForReading()
         return;
     }
     m_enterAsOneByte = m_boundToHandle && os::DeliversEnterAsOneByte(m_handle);
+    if (m_enterAsOneByte)
+        os::LetEnterEndLines(m_handle);
     m_readableAfterEnd = m_boundToHandle && os::CanBeReadAfterItsEnd(m_handle);
     m_mode = Mode::Input;
 }
@@ -144,9 +146,10 @@ void TextFile::WriteText(std::string_view text)
         std::memcpy(m_buffer + m_filled, text.data(), piece);
         m_filled += piece;
         text.remove_prefix(piece);
-        // After a failed write the statement has failed; the rest would fail the same way.
-        if (m_filled == kBufferSize && !WriteOut())
-            return;
+        // A failed write leaves its code for the statement's check; the rest of the statement
+        // goes on into the buffer, as a later write of the same statement would.
+        if (m_filled == kBufferSize)
+            WriteOut();
     }
 }
 

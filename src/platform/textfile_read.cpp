@@ -40,6 +40,9 @@ bool TextFile::Refill()
     m_position = m_filled = 0;
     // Leave room to turn every Enter of a terminal into CR LF.
     const std::size_t ask = m_enterAsOneByte ? kBufferSize / 2 : kBufferSize;
+    // The terminal's mode may have changed since the last read.
+    if (m_enterAsOneByte)
+        os::LetEnterEndLines(m_handle);
     const os::Transfer read = m_source != nullptr ? m_source->Read(m_buffer, ask) : os::Read(m_handle, m_buffer, ask);
     if (read.error != 0) {
         SetInOutResult(read.error);

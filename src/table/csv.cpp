@@ -87,8 +87,11 @@ std::string CsvCell(std::string_view text)
 std::string CsvRow(const std::vector<std::string>& cells)
 {
     std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        row += (i > 0 ? "," : "") + CsvCell(cells[i]);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += ',';
+        row += CsvCell(cells[i]);
+    }
     return row + "\r\n";
 }
 

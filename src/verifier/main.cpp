@@ -83,7 +83,10 @@ int main(int argc, char** argv)
     int status = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const verifier::Report report = verifier::Verify(paths[i]);
-        if (!WriteToStandardOutput((i > 0 ? "\n" : "") + verifier::Format(paths[i], report)))
+        // Built by appending: "literal" + string trips GCC's -Wrestrict at -O3.
+        std::string text = i > 0 ? "\n" : "";
+        text += verifier::Format(paths[i], report);
+        if (!WriteToStandardOutput(text))
             return NotWritten();
         status = std::max(status, verifier::ExitStatus(report));
     }

@@ -54,6 +54,16 @@ Process StartDriver(const ScratchDirectory& scratch)
     return Process(options);
 }
 
+// The driver in `scratch` with the answers kAll and nothing more, to its end.
+ProcessResult RunDriverToItsEnd(const ScratchDirectory& scratch)
+{
+    ProcessOptions options;
+    options.command = {VORLA2_QUERY};
+    options.directory = scratch.Path();
+    options.inputBytes = kAll;
+    return RunProcess(options);
+}
+
 TEST(ReferenceFaults, CannotBeOpened)
 {
     struct Case {
@@ -76,17 +86,35 @@ TEST(ReferenceFaults, CannotBeOpened)
         SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
         c.make(scratch.Path() / "vorla.ref");
-        ProcessOptions options;
-        options.command = {VORLA2_QUERY};
-        options.directory = scratch.Path();
-        options.inputBytes = kAll;
-        const ProcessResult r = RunProcess(options);
+        const ProcessResult r = RunDriverToItsEnd(scratch);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_EQ(r.errors, c.error);
         EXPECT_EQ(r.output, "");
     }
+}
+
+// The null device ends at once: a reference linked to it is an empty file, so a click asks its
+// questions and finds nothing, exactly as with an empty vorla.ref.
+TEST(ReferenceFaults, NullDeviceReadsAsAnEmptyFile)
+{
+    std::string outputs[2];
+    for (int linked = 0; linked < 2; ++linked) {
+        SCOPED_TRACE(linked ? "a link to /dev/null" : "an empty file");
+        ScratchDirectory scratch;
+        if (linked)
+            fs::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
+        else
+            std::ofstream(scratch.Path() / "vorla.ref");
+        const ProcessResult r = RunDriverToItsEnd(scratch);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_EQ(r.errors, kEndOfInput);
+        outputs[linked] = r.output;
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[1].substr(0, kQuestionsForAll.size() + kNothingMore.size()), kQuestionsForAll + kNothingMore);
 }
 
 TEST(InputFaults, StandardInputRefusesReads)

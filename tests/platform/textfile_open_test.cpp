@@ -41,13 +41,11 @@ std::vector<OpenFailure> Cases()
         {"absent/vorla.ref", kPathNotFound},
         {"fichier\\vorla.ref", kPathNotFound},
         {"dossier", kAccessDenied},
-        // A device is refused.
-        {"NUL", kAccessDenied},
     };
 #else
     return {
         {"absent", kFileNotFound},     {"absent/vorla.ref", kFileNotFound}, {"fichier/vorla.ref", kPathNotFound},
-        {"dossier", kAccessDenied},    {"/dev/null", kAccessDenied},        {"zero", kAccessDenied},
+        {"dossier", kAccessDenied},    {"zero", kAccessDenied},
         {"/dev/full", kAccessDenied},  {"bloc", kAccessDenied},
     };
 #endif

@@ -17,6 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,15 @@ class EnterOnATerminal : public testing::TestWithParam<TerminalMode> {};
 
 // The user presses Enter (the terminal gets CR, which ICRNL turns into LF): an answer, a pause
 // taking a bare Enter and then a line, and one more answer, each read as its statement would.
-// Every statement ends with what was typed; none waits for a byte more.
+// Every statement ends with what was typed; none waits for a byte more. The keys come once the
+// program is reading its terminal, as a user's do.
 TEST_P(EnterOnATerminal, EndsEachLineAsCrLf)
 {
     Terminal terminal(GetParam().set);
-    terminal.Type("12 tete\r\rx\r7\r");
     TextFile in;
     in.BindHandle(terminal.Slave());
+    in.OpenForReading();
+    terminal.Type("12 tete\r\rx\r7\r");
     const auto answers = WithinDeadline<std::vector<int>>(terminal, [&in] {
         std::vector<int> got;
         got.push_back(platform::ReadIntegerLine(in));
@@ -61,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Table, EnterOnATerminal, testing::Values(
         t.c_lflag |= ICANON;
         t.c_iflag |= ICRNL;
     }},
+    // Enter's CR ends no canonical line by itself (stty -icrnl).
+    TerminalMode{"CanonicalWithoutIcrnl", [](termios& t) {
+        t.c_lflag |= ICANON;
+        t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    }},
     TerminalMode{"NonCanonicalWithIcrnl", [](termios& t) {
         t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
         t.c_iflag |= ICRNL;
@@ -75,6 +84,59 @@ INSTANTIATE_TEST_SUITE_P(Table, EnterOnATerminal, testing::Values(
     }},
     TerminalMode{"Raw", [](termios& t) { ::cfmakeraw(&t); }}),
     [](const testing::TestParamInfo<TerminalMode>& info) { return std::string(info.param.name); });
+
+// The ICRNL that a canonical terminal got for Enter is the program's only while it runs: every
+// way out gives the user's setting back, and a terminal in any other mode is never changed. The
+// program is a fork of this one (a death test), on a terminal made here.
+TEST(EnterOnATerminal, UsersSettingIsGivenBackAtEveryExit)
+{
+    const auto withoutIcrnl = [](termios& t) {
+        t.c_lflag |= ICANON;
+        t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    };
+    struct Way {
+        const char* name;
+        void (*end)();
+        int signal;  // that ends the process, else it exits with code 0
+    };
+    const Way ways[] = {
+        {"exit", [] { std::exit(0); }, 0},
+        {"Ctrl-C", [] { ::raise(SIGINT); }, SIGINT},
+        {"hang-up", [] { ::raise(SIGHUP); }, SIGHUP},
+        {"kill", [] { ::raise(SIGTERM); }, SIGTERM},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Terminal terminal(withoutIcrnl);
+        const int slave = static_cast<int>(terminal.Slave());
+        const auto run = [slave, &way] {
+            platform::os::LetEnterEndLines(slave);
+            termios during {};
+            ::tcgetattr(slave, &during);
+            if ((during.c_iflag & ICRNL) == 0)
+                std::_Exit(3);  // Enter would still end nothing
+            way.end();
+            std::_Exit(4);
+        };
+        if (way.signal != 0)
+            EXPECT_EXIT(run(), testing::KilledBySignal(way.signal), "");
+        else
+            EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+        termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_iflag & ICRNL, 0u);
+        EXPECT_NE(after.c_lflag & ICANON, 0u);
+    }
+
+    // Raw and non-canonical terminals end lines at CR already: nothing is changed.
+    Terminal raw([](termios& t) { ::cfmakeraw(&t); });
+    termios before {};
+    ::tcgetattr(static_cast<int>(raw.Slave()), &before);
+    platform::os::LetEnterEndLines(raw.Slave());
+    termios after {};
+    ::tcgetattr(static_cast<int>(raw.Slave()), &after);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
 
 // A FIFO opens as a regular file does, without waiting for a writer; with none it is at its end.
 TEST(TextFilePosix, FifoOpens)
@@ -218,6 +280,42 @@ TEST(TextFileOutput, FailedWritesGiveTheMappedCode)
     closedHandle.WriteLineEnd();
     EXPECT_EQ(platform::InOutResult(), kNotOpen);
     platform::SetInOutResult(0);
+}
+
+// A write that fails while a line is half written does not end the statement: the rest of the
+// line goes into the buffer, and only the statement's check reports, once. The output is a
+// pipe whose descriptor goes away after the open (each write-out fails) and comes back (the
+// next write-out takes the rest of that line).
+TEST(TextFileOutput, FailedWriteOutMidLineKeepsTheRestOfTheStatement)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    const int output = ::dup(ends[1]);
+    ASSERT_GE(output, 0);
+    TextFile out;
+    out.BindHandle(output);
+    out.WriteText("");  // opens it
+    ASSERT_EQ(platform::InOutResult(), 0);
+    ::close(output);
+    const std::string line(300, 'x');  // fills the buffer twice, each write-out failing
+    try {
+        platform::WriteLine(out, line);
+        ADD_FAILURE() << "the statement's check raised nothing";
+    } catch (const platform::EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), kInvalidHandle);
+    }
+    EXPECT_EQ(platform::InOutResult(), 0);
+
+    ASSERT_EQ(::dup2(ends[1], output), output);
+    out.Close();
+    EXPECT_EQ(platform::InOutResult(), 0);
+    char received[256] = {};
+    const auto count = ::read(ends[0], received, sizeof received);
+    EXPECT_EQ(std::string(received, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
+              std::string(300 - 2 * TextFile::kBufferSize, 'x') + "\r\n");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ::close(output);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -278,6 +279,30 @@ TEST(InOutMessage, Table)
     };
     for (const auto& row : table)
         EXPECT_EQ(platform::InOutMessage(row.code), row.message) << row.code;
+}
+
+// The null device ends at once: it is the one device that opens, and it reads as an empty
+// file, whatever name the system knows it by.
+TEST(TextFileNullDevice, OpensAsAnEmptyFile)
+{
+    testsupport::ScratchDirectory scratch;
+#ifdef _WIN32
+    std::filesystem::create_directory(scratch.Path() / "dossier");
+    const char* const names[] = {"NUL", "nul", "dossier\\NUL"};
+#else
+    std::filesystem::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
+    const char* const names[] = {"/dev/null", "vorla.ref"};
+#endif
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        platform::TextFile file;
+        file.Bind(name);
+        file.OpenForReading();
+        ASSERT_EQ(platform::InOutResult(), 0);
+        EXPECT_TRUE(file.EndOfFile());
+        file.Close();
+        EXPECT_EQ(platform::InOutResult(), 0);
+    }
 }
 
 TEST_F(TextFileTest, SecondOpenWhileTheFirstIsHeldSucceeds)

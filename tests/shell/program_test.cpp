@@ -228,6 +228,44 @@ TEST(Window, AfterCtrlDOnTheTerminalTheNextClickReadsNewAnswers)
     EXPECT_EQ(run.program.Output(), kQuestion1 + Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
 }
 
+// A program file whose title comes out empty (".Cache": nothing before the first dot) gives the
+// box an empty caption, not the program's name that Qt puts in a window without a title.
+TEST(Window, AnEmptyTitleGivesTheBoxAnEmptyCaption)
+{
+    Session session;
+    ScratchDirectory directory;  // no vorla.ref: a click gives "Fichier introuvable"
+    const fs::path program = directory.Path() / ".Cache";
+    fs::copy_file(kProgram, program);
+    Program running(session, program, directory.Path(), Program::Console::Pipes);
+    const std::string form = session.WaitForWindow("Form1");
+    ASSERT_FALSE(form.empty());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Fitted(session, form) && FocusedWindow(session) == form; }));
+    ClickButton(session, form);
+
+    // The box is the program's other visible window.
+    const auto box = [&] {
+        const std::string pid = std::to_string(running.Pid());
+        std::istringstream windows(session.Tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", pid}).output);
+        for (std::string window; std::getline(windows, window);) {
+            if (!window.empty() && window != form)
+                return window;
+        }
+        return std::string();
+    };
+    std::string found;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(found = box()).empty(); }));
+    SaveScreenshot(session, "box-empty-title");
+    // What the window manager draws in the title bar: one zero-width space, nothing visible.
+    const std::string caption = session.Tool({"/usr/bin/xprop", "-id", found, "_NET_WM_NAME"}).output;
+    EXPECT_EQ(caption, "_NET_WM_NAME(UTF8_STRING) = \"\xE2\x80\x8B\"\n");
+    PressKey(session, found, "Return");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return box().empty(); }));
+
+    session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
+    EXPECT_EQ(running.Finish().exitCode, 0);
+    EXPECT_EQ(running.Output(), "");
+}
+
 // Started from a terminal as the README's commands start it, as root with no runtime
 // directory, or with one that Qt finds wrong: nothing on the terminal until the click.
 struct RuntimeDirectoryCase {

@@ -97,6 +97,10 @@ TEST(RunScript, WithoutADisplayClicksForThePersonAndSavesTheBoxOfTheError)
     EXPECT_EQ(shot.extension(), ".png");
     EXPECT_EQ(ReadAll(shot).substr(0, 8), "\x89PNG\r\n\x1a\n") << shot;
     fs::remove(shot);
+    // And what the box says, read from the box itself (its caption is the program's title).
+    EXPECT_NE(result.errors.find("run.sh: the box, captioned \"vorla2\", says: Saisie numérique incorrecte.\n"),
+              std::string::npos)
+        << result.errors;
 }
 
 TEST(RunScript, WithADisplayStartsTheProgramInThatTerminal)

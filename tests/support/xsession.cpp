@@ -95,6 +95,9 @@ ProcessResult Session::Tool(const std::vector<std::string>& command) const
 {
     ProcessOptions options = Options(command);
     options.input = ProcessOptions::Input::Null;
+    // Kept in the result, not shown: a window that goes while a tool walks the tree makes Xlib
+    // print an "X Error" and end the tool, which the caller's wait simply asks again.
+    options.errors = ProcessOptions::Errors::Pipe;
     return RunProcess(options);
 }
 

@@ -21,7 +21,7 @@ public:
     // Options for a process that runs on this display, whatever display or Qt platform the
     // tests themselves were given.
     ProcessOptions Options(std::vector<std::string> command) const;
-    // Runs an X tool to its end; its standard error is the test's own.
+    // Runs an X tool to its end; its standard error is kept in the result.
     ProcessResult Tool(const std::vector<std::string>& command) const;
     // The id of the first visible window whose name is exactly `name`, or "" when none.
     std::string FindWindow(const std::string& name) const;

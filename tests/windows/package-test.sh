@@ -30,7 +30,7 @@ done
 echo "installer $(basename "$installer"): $(stat -c %s "$installer") bytes; zip $(basename "$zip"): $(stat -c %s "$zip") bytes"
 
 # What every Windows install holds, in one folder; the installer adds its uninstaller.
-shipped_files=$'LICENSE.txt\nLISEZMOI.txt\nvorla.ref\nvorla2-verifier.exe\nvorla2.exe'
+shipped_files=$'FORMAT.txt\nLICENSE.txt\nLISEZMOI.txt\nvorla.ref\nvorla2-verifier.exe\nvorla2.exe'
 expected_files=$(sort <<<"$shipped_files"$'\nUninstall.exe')
 
 # 0. cmake --install of the cross build.
@@ -71,7 +71,14 @@ if [[ $installed == "$expected_files" ]]; then
 else
     fail "installed files: $(echo "$installed" | tr '\n' ' ')"
 fi
-for file in LICENSE.txt LISEZMOI.txt; do
+# FORMAT.txt is vorla.ref(5) in French, as text: the fields, the integer syntax, the traps.
+if [[ -f $folder/FORMAT.txt ]] && grep -q 'LIGNES D.ENTIER' "$folder/FORMAT.txt" && grep -q 'texte13' "$folder/FORMAT.txt" &&
+    grep -q 'x1 vaut 1' "$folder/FORMAT.txt" && ! grep -q $'\b' "$folder/FORMAT.txt"; then
+    ok "FORMAT.txt holds vorla.ref(5) as plain text"
+else
+    fail "FORMAT.txt: missing, or not vorla.ref(5) as plain text"
+fi
+for file in LICENSE.txt LISEZMOI.txt FORMAT.txt; do
     # Windows line ends, so that any editor shows the lines.
     if [[ -f $folder/$file ]] && ! grep -q $'[^\r]$' "$folder/$file"; then
         ok "$file has CR LF line ends"

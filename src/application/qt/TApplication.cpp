@@ -63,6 +63,13 @@ std::string ProgramFilePath()
     return qtArguments[0];
 }
 
+// Qt gives a window without a title the program's name instead; one zero-width space is a
+// title to Qt and nothing to see in the title bar, so an empty title shows as empty.
+QString BoxCaption(const QString& title)
+{
+    return title.isEmpty() ? QString(QChar(0x200B)) : title;
+}
+
 void CancelMouseCapture()
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
@@ -130,7 +137,7 @@ void TApplication::ShowException(const std::string& message)
     const QPointer<QWidget> active = activeWindow();
     {
         // No owner; the application-modal box keeps every other window of ours from input.
-        QMessageBox box(QMessageBox::Critical, m_title, QString::fromStdString(WithBoxPeriod(message)),
+        QMessageBox box(QMessageBox::Critical, BoxCaption(m_title), QString::fromStdString(WithBoxPeriod(message)),
                         QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
