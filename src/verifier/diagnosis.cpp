@@ -41,8 +41,9 @@ Level LevelOf(const FaultKind& kind)
 
 bool AlwaysShown(const FaultKind& kind)
 {
-    return IsOneOf<Unopenable, Unreadable, BlankLineHoldingItsNumber, LoneCarriageReturns, CtrlZ,
-                   LastLineWithoutLineEnd>(kind);
+    // A blank line holding its number says where vorla2 stops only when it is the first
+    // refusal: the Diagnosis shows that one past the limit.
+    return IsOneOf<Unopenable, Unreadable, LoneCarriageReturns, CtrlZ, LastLineWithoutLineEnd>(kind);
 }
 
 std::vector<Fault> DiagnoseNumber(const NumberRead& read)
@@ -53,8 +54,11 @@ std::vector<Fault> DiagnoseNumber(const NumberRead& read)
         faults.push_back({read.line, Truncated{read.field, read.entry, read.value, held}});
     if (!touslesorganes::InItsSet(*read.field, held))
         faults.push_back({read.line, OutsideItsSet{read.field, read.entry, held}});
+    if (std::optional<NumberCut> cut = CutNumber(*read.field, read.entry, read.text))
+        faults.push_back({read.line, std::move(*cut)});
     return faults;
 }
+
 
 std::vector<Fault> DiagnoseLabel(const LabelRead& read, const LabelMeasure& measure)
 {
@@ -117,20 +121,21 @@ std::optional<Fault> DiagnoseEnd(const WalkEnded& ended)
     return Fault{ended.firstLoneCarriageReturnLine, LoneCarriageReturns{ended.loneCarriageReturns}};
 }
 
-void Diagnosis::Add(Fault fault)
+bool Diagnosis::Add(Fault fault, bool shown)
 {
     ++(LevelOf(fault.kind) == Level::Error ? m_errors : m_warnings);
-    if (AlwaysShown(fault.kind) || m_faults.size() < kMaxFindingsShown)
-        m_faults.push_back(std::move(fault));
+    if (!shown && !AlwaysShown(fault.kind) && m_faults.size() >= kMaxFindingsShown)
+        return false;
+    m_faults.push_back(std::move(fault));
+    return true;
 }
+
 
 void Diagnosis::Refuse(const Refusal& refusal)
 {
     if (!m_refusal)
         m_refusal = refusal;
 }
-
-void Diagnosis::StartsWithByteOrderMark() { Add({1, ByteOrderMark{}}); }
 
 void Diagnosis::Number(const NumberRead& event)
 {
@@ -144,6 +149,12 @@ void Diagnosis::Number(const NumberRead& event)
         Add({event.line, RepeatedNumber{event.entry, held, seen->second}});
 }
 
+void Diagnosis::Text(const TextRead& event)
+{
+    if (std::optional<Fault> fault = DiagnoseText(event))
+        Add(std::move(*fault));
+}
+
 void Diagnosis::Label(const LabelRead& event)
 {
     const LabelMeasure measure = MeasureLabel(event.text);
@@ -151,10 +162,8 @@ void Diagnosis::Label(const LabelRead& event)
         Add(std::move(fault));
     if (event.text.empty())
         return;
-    const auto [seen, first] =
-        m_labels.try_emplace(std::hash<std::string>{}(measure.key), FirstSeen{event.line, event.entry});
-    if (!first)
-        Add({event.line, RepeatedLabel{event.entry, seen->second}});
+    if (const std::optional<FirstSeen> first = m_labels.Insert(measure.key, FirstSeen{event.line, event.entry}))
+        Add({event.line, RepeatedLabel{event.entry, *first}});
 }
 
 void Diagnosis::NotANumber(const TokenRefused& event)
@@ -165,11 +174,13 @@ void Diagnosis::NotANumber(const TokenRefused& event)
 
 void Diagnosis::BlankLine(const BlankIntegerLine& event)
 {
-    if (event.stop) {
+    // Only the first refusal says where vorla2 stops, and is shown past the limit.
+    const bool first = event.stop && !m_refusal;
+    if (event.stop)
         Refuse(*event.stop);
-        m_shifts.push_back(m_faults.size());
-    }
-    Add(Diagnose(event));
+    const std::size_t at = m_faults.size();
+    if (Add(Diagnose(event), first) && event.stop)
+        m_shifts.push_back(at);
 }
 
 void Diagnosis::Failed(const ReadFailed& event)

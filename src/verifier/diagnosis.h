@@ -10,7 +10,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +33,12 @@ Level LevelOf(const FaultKind& kind);
 bool AlwaysShown(const FaultKind& kind);
 
 std::vector<Fault> DiagnoseNumber(const NumberRead& read);
+// A number line that vorla2 reads only in part (its first 32 bytes): what it reads then. The
+// table tool asks the same of each number cell.
+std::optional<NumberCut> CutNumber(const Field& field, int entry, std::string_view line);
+// The first control character of a text line and how many it holds, if it holds any.
+std::optional<ControlCharacter> FindControlCharacters(const Field& field, int entry, std::string_view text);
+std::optional<Fault> DiagnoseText(const TextRead& read);
 std::vector<Fault> DiagnoseLabel(const LabelRead& read, const LabelMeasure& measure);
 Fault Diagnose(const TokenRefused& refused);
 Fault Diagnose(const BlankIntegerLine& blank);
@@ -39,10 +48,30 @@ std::optional<Fault> DiagnoseEntry(const EntryRead& read);
 std::vector<Fault> DiagnoseEnd(const DataEnded& ended);
 std::optional<Fault> DiagnoseEnd(const WalkEnded& ended);
 
+// The labels seen so far, to find one used twice: looked up by hash, compared whole.
+class SeenLabels {
+public:
+    using Hash = std::size_t (*)(std::string_view);
+    explicit SeenLabels(Hash hash = &DefaultHash) : m_hash(hash) {}
+    // Where `key` was first seen; none when it is new, and then it is kept with `where`.
+    std::optional<FirstSeen> Insert(std::string_view key, FirstSeen where);
+    static std::size_t DefaultHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+private:
+    struct Seen {
+        std::size_t from, size;  // in m_bytes
+        FirstSeen where;
+    };
+    Hash m_hash;
+    std::string m_bytes;  // every label kept, one after the other
+    std::unordered_multimap<std::size_t, Seen> m_seen;
+};
+
 class Diagnosis : public WalkEvents {
 public:
-    void StartsWithByteOrderMark() override;
+    explicit Diagnosis(SeenLabels::Hash labelHash = &SeenLabels::DefaultHash) : m_labels(labelHash) {}
     void Number(const NumberRead& event) override;
+    void Text(const TextRead& event) override;
     void Label(const LabelRead& event) override;
     void NotANumber(const TokenRefused& event) override;
     void BlankLine(const BlankIntegerLine& event) override;
@@ -61,7 +90,8 @@ public:
     const EntryTable& Table() const { return m_table; }
 
 private:
-    void Add(Fault fault);
+    // Kept unless past the limit; `shown` keeps it in any case. Whether it was kept.
+    bool Add(Fault fault, bool shown = false);
     void Refuse(const Refusal& refusal);
 
     std::vector<Fault> m_faults;
@@ -71,7 +101,7 @@ private:
     EntryTable m_table{};
     int m_lastEntryWithData = 0;
     std::vector<std::size_t> m_shifts;  // the BlankLineHoldingItsNumber faults
-    std::unordered_map<std::size_t, FirstSeen> m_labels;  // by the hash of the label's key
+    SeenLabels m_labels;  // by the label's key
     std::unordered_map<std::int64_t, FirstSeen> m_numbers;
 };
 

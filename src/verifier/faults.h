@@ -26,9 +26,6 @@ struct Unopenable {
     int code; std::string message;
     bool operator==(const Unopenable&) const = default;
 };
-struct ByteOrderMark {
-    bool operator==(const ByteOrderMark&) const = default;
-};
 struct LoneLineFeed {
     std::uint64_t firstLine, lastLine;  // what the statement read as one line
     bool operator==(const LoneLineFeed&) const = default;
@@ -38,7 +35,7 @@ struct LoneCarriageReturns {
     bool operator==(const LoneCarriageReturns&) const = default;
 };
 struct CtrlZ {
-    std::uint64_t bytesAfter;
+    std::uint64_t bytesAfter;  // counted up to kMaxCountedAfterCtrlZ + 1
     bool operator==(const CtrlZ&) const = default;
 };
 struct LastLineWithoutLineEnd {
@@ -52,6 +49,12 @@ struct Unreadable {
 struct Truncated {
     const Field* field; int entry; std::int32_t value; std::int64_t held;
     bool operator==(const Truncated&) const = default;
+};
+// A number line whose first 32 bytes are a number and go on without a blank: vorla2 reads only
+// those 32 bytes.
+struct NumberCut {
+    const Field* field; int entry; std::int32_t read; std::string rest;  // what vorla2 skips
+    bool operator==(const NumberCut&) const = default;
 };
 struct OutsideItsSet {
     const Field* field; int entry; std::int64_t held;
@@ -87,6 +90,14 @@ struct LabelNotUtf8 {
     std::size_t at;  // from 0
     bool operator==(const LabelNotUtf8&) const = default;
 };
+// A control character (C0 but LF, DEL, C1) in a text line, which a terminal may obey.
+struct ControlCharacter {
+    const Field* field; int entry;
+    std::uint32_t code;  // U+0000..U+009F; a raw byte 80..9F outside UTF-8 as itself
+    std::size_t at;      // the byte, from 0
+    std::size_t count;   // in the line
+    bool operator==(const ControlCharacter&) const = default;
+};
 struct LabelTooLong {
     int entry; std::size_t characters;
     bool operator==(const LabelTooLong&) const = default;
@@ -104,9 +115,9 @@ struct EntryCutShort {
     bool operator==(const EntryCutShort&) const = default;
 };
 
-using FaultKind = std::variant<Unopenable, ByteOrderMark, LoneLineFeed, LoneCarriageReturns, CtrlZ,
-                               LastLineWithoutLineEnd, Unreadable, Truncated, OutsideItsSet, RepeatedNumber,
-                               BlankLineSkipped, BlankLineHoldingItsNumber, NotANumber, LabelNotUtf8, LabelTooLong,
+using FaultKind = std::variant<Unopenable, LoneLineFeed, LoneCarriageReturns, CtrlZ, LastLineWithoutLineEnd,
+                               Unreadable, Truncated, NumberCut, OutsideItsSet, RepeatedNumber, BlankLineSkipped,
+                               BlankLineHoldingItsNumber, NotANumber, ControlCharacter, LabelNotUtf8, LabelTooLong,
                                RepeatedLabel, BlankLinesAfterLastEntry, EntryCutShort>;
 
 struct Fault {

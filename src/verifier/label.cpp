@@ -2,11 +2,20 @@
 
 #include "verifier/unicode.h"
 
+#include <algorithm>
+
 namespace verifier {
 
 LabelMeasure MeasureLabel(std::string_view label)
 {
     LabelMeasure measure;
+    // An all-ASCII label is its own NFC form, one character per byte (CR, which would pair
+    // with an LF, ends the line before it).
+    if (std::all_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        measure.characters = label.size();
+        measure.key = label;
+        return measure;
+    }
     // Valid labels, nearly all of them, are told in one call; the others are looked at closer.
     if (!unicode::IsValid(label)) {
         for (std::size_t at = 0; at < label.size() && !measure.invalidAt;) {

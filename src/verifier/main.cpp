@@ -2,6 +2,8 @@
 #include "verifier/report.h"
 #include "verifier/verifier.h"
 
+#include "platform/iocodes.h"
+#include "platform/ioerror.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/reference.h"
 #include "version.h"
@@ -9,7 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,10 +40,35 @@ bool WriteToStandardOutput(const std::string& text)
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
+// Why a write failed, in French: the platform's message where the error table has one.
+std::string WhyNotWritten(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return platform::InOutMessage(platform::iocode::kDiskFull);
+    case EPIPE: return "plus rien ne lit la sortie (tube fermé)";
+    case EFBIG: return "fichier trop grand pour la limite de taille";
+    case EBADF: return "sortie standard fermée";
+    case EIO: return "erreur du périphérique";
+    default: return "erreur d'écriture";
+    }
+}
+
 int NotWritten()
 {
     const int error = errno;
-    std::fprintf(stderr, "vorla2-verifier : le rapport n'a pas pu être écrit : %s\n", std::strerror(error));
+    std::fprintf(stderr, "vorla2-verifier : le rapport n'a pas pu être écrit : %s\n", WhyNotWritten(error).c_str());
+    return kReportNotWritten;
+}
+
+// Out of memory: the report cannot be made. What was written of the files before stays.
+int OutOfMemory(const std::string& path)
+{
+    std::fprintf(stderr, "vorla2-verifier : le rapport de %s n'a pas pu être fait : %s\n", path.c_str(),
+                 platform::EOutOfMemory().Message().c_str());
     return kReportNotWritten;
 }
 
@@ -82,13 +109,19 @@ int main(int argc, char** argv)
 
     int status = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        const verifier::Report report = verifier::Verify(paths[i]);
-        // Built by appending: "literal" + string trips GCC's -Wrestrict at -O3.
-        std::string text = i > 0 ? "\n" : "";
-        text += verifier::Format(paths[i], report);
+        std::string text;
+        try {
+            const verifier::Report report = verifier::Verify(paths[i]);
+            // Built by appending: "literal" + string trips GCC's -Wrestrict at -O3.
+            if (i > 0)
+                text.push_back('\n');
+            text += verifier::Format(paths[i], report);
+            status = std::max(status, verifier::ExitStatus(report));
+        } catch (const std::bad_alloc&) {
+            return OutOfMemory(paths[i]);
+        }
         if (!WriteToStandardOutput(text))
             return NotWritten();
-        status = std::max(status, verifier::ExitStatus(report));
     }
     return status;
 }

@@ -1,5 +1,7 @@
 #include "verifier/readahead.h"
 
+#include "verifier/integertoken.h"
+
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/statements.h"
@@ -13,6 +15,14 @@ using platform::iocode::kInvalidNumber;
 using touslesorganes::Field;
 using touslesorganes::FieldKind;
 using touslesorganes::kFields;
+
+std::optional<std::uint64_t> TokenStart(ReadWindow& window, std::uint64_t start)
+{
+    ReadWindow::Reader reader(window, start);
+    if (const std::optional<std::uint64_t> found = FindIntegerToken(reader).start)
+        return start + *found;
+    return std::nullopt;
+}
 
 ReadAhead ReadOn(ReadWindow& window, std::uint64_t offset, std::size_t field, int entry)
 {

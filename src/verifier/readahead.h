@@ -16,6 +16,9 @@ struct ReadAhead {
     std::optional<Refusal> first;  // where the first failure stops vorla2
 };
 
+// Where vorla2's read integer finds its token from `start` on, if it finds one.
+std::optional<std::uint64_t> TokenStart(ReadWindow& window, std::uint64_t start);
+
 // Reads from `offset` the fields of entry `entry` from index `field` on, then the next entry,
 // and counts what vorla2 would refuse.
 ReadAhead ReadOn(ReadWindow& window, std::uint64_t offset, std::size_t field, int entry);

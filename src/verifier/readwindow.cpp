@@ -15,6 +15,11 @@ namespace {
 // What one read asks the operating system for; pieces this size are let go of at once.
 constexpr std::size_t kPiece = 64 * 1024;
 
+bool IsInnerBlank(unsigned char byte)
+{
+    return byte <= ' ' && byte != kCarriageReturn && byte != kLineFeed && byte != touslesorganes::kCtrlZ;
+}
+
 }  // namespace
 
 platform::os::Transfer ReadWindow::Reader::Read(char* buffer, std::size_t size)
@@ -117,16 +122,39 @@ void ReadWindow::Release(std::uint64_t offset)
     m_counted = 0;
 }
 
-std::uint64_t ReadWindow::DrainFrom(std::uint64_t offset)
+bool ReadWindow::BlankRunReaches(std::uint64_t offset, std::uint64_t length)
+{
+    unsigned char byte = 0;
+    for (std::uint64_t at = offset; at < offset + length; ++at)
+        if (!ByteAt(at, byte) || !IsInnerBlank(byte))
+            return false;
+    return true;
+}
+
+std::uint64_t ReadWindow::SkipBlankRun(std::uint64_t offset)
+{
+    unsigned char byte = 0;
+    std::uint64_t at = offset;
+    while (ByteAt(at, byte) && IsInnerBlank(byte)) {
+        ++at;
+        if (at % kPiece == 0)
+            Release(at);
+    }
+    Release(at);
+    return at;
+}
+
+std::uint64_t ReadWindow::DrainFrom(std::uint64_t offset, std::uint64_t most)
 {
     std::uint64_t count = End() > offset ? End() - std::max(offset, m_base) : 0;
-    for (;;) {
+    while (count < most) {
         Release(End());
         const std::uint64_t before = End();
         if (!ReadMore())
-            return count;
+            break;
         count += End() - before;
     }
+    return std::min(count, most);
 }
 
 std::optional<std::uint64_t> ReadWindow::AfterFirstLineEnd(std::uint64_t from, std::uint64_t to)

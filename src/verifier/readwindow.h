@@ -52,12 +52,18 @@ public:
     std::string LineBytes(std::uint64_t from, std::uint64_t to);
     bool EndsWithLineEnd(std::uint64_t from, std::uint64_t to);
 
+    // Runs of blanks that end no line (bytes up to 32 but CR, LF and Ctrl-Z), which read
+    // integer skips: whether the one at `offset` is `length` bytes long or longer; and its end,
+    // letting go of it as it reads, so that nothing before that end can be asked for again.
+    bool BlankRunReaches(std::uint64_t offset, std::uint64_t length);
+    std::uint64_t SkipBlankRun(std::uint64_t offset);
+
     // Nothing before `offset` will be asked for again.
     void Release(std::uint64_t offset);
 
-    // Reads on to the physical end, letting go of what it reads; the number of bytes it
-    // found after `offset`.
-    std::uint64_t DrainFrom(std::uint64_t offset);
+    // Reads on to the physical end, letting go of what it reads, until it has found `most`
+    // bytes after `offset`; the number it found.
+    std::uint64_t DrainFrom(std::uint64_t offset, std::uint64_t most);
 
     // The I/O code of the failed read that ended the window, 0 when none failed.
     int Error() const { return m_error; }

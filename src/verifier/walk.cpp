@@ -1,6 +1,5 @@
 #include "verifier/walk.h"
 
-#include "verifier/integertoken.h"
 #include "verifier/readahead.h"
 
 #include "platform/iocodes.h"
@@ -25,16 +24,16 @@ using touslesorganes::kLineFeed;
 
 std::size_t IndexOf(const Field& field) { return field.line - 1; }
 
+// A run of blanks that end no line, this long or longer, is skipped without being held.
+constexpr std::uint64_t kLongBlankRun = 1024 * 1024;
+
 class Walker {
 public:
     Walker(ReadWindow& window, WalkEvents& events) : m_window(window), m_events(events) {}
 
     void Run()
     {
-        m_walk.BindSource(m_walkReader);
-        m_walk.OpenForReading();
-        if (m_window.Bytes(0, touslesorganes::kByteOrderMark.size()) == touslesorganes::kByteOrderMark)
-            m_events.StartsWithByteOrderMark();
+        SeatWalkAt(0);
         for (;;) {
             m_window.Release(Position());
             bool atEnd = false;
@@ -59,7 +58,29 @@ public:
     }
 
 private:
-    std::uint64_t Position() const { return m_walk.Position(); }
+    std::uint64_t Position() const { return m_walkBase + m_walk.Position(); }
+
+    // The walk reads on from `offset`, with a text file afresh.
+    void SeatWalkAt(std::uint64_t offset)
+    {
+        m_walkReader.emplace(m_window, offset);
+        m_walkBase = offset;
+        m_walk.BindSource(*m_walkReader);
+        m_walk.OpenForReading();
+    }
+
+    // Read integer skips a run of blanks whole, so the walk goes on after a long one without
+    // holding it (a stretch of NUL bytes, /dev/zero). Where the walk stands then.
+    std::uint64_t SkipLongBlankRun()
+    {
+        const std::uint64_t start = Position();
+        if (!m_window.BlankRunReaches(start, kLongBlankRun))
+            return start;
+        Consumed(start, start + 1);  // what the byte before it ends; the run holds no line end
+        const std::uint64_t end = m_window.SkipBlankRun(start);
+        SeatWalkAt(end);
+        return end;
+    }
     std::uint64_t LineOf(std::uint64_t offset) { return m_window.LineOf(offset); }
     std::uint64_t LineBefore(std::uint64_t offset) { return LineOf(offset == 0 ? 0 : offset - 1); }
 
@@ -111,27 +132,18 @@ private:
         unsigned char byte = 0;
         if (m_window.ByteAt(end, byte) && byte == kCtrlZ) {
             ended.ctrlZLine = LineOf(end);
-            ended.bytesAfterCtrlZ = m_window.DrainFrom(end + 1);
+            ended.bytesAfterCtrlZ = m_window.DrainFrom(end + 1, kMaxCountedAfterCtrlZ + 1);
         }
         if (m_lastLineWithoutLineEnd)
             ended.lastLineWithoutLineEnd = LineBefore(end);
         m_events.EndOfData(ended);
     }
 
-    // Where vorla2's read integer finds its token from `start` on, without moving the walk.
-    std::optional<std::uint64_t> TokenStart(std::uint64_t start)
-    {
-        ReadWindow::Reader reader(m_window, start);
-        if (const std::optional<std::uint64_t> found = FindIntegerToken(reader).start)
-            return start + *found;
-        return std::nullopt;
-    }
-
     // One integer line. False when a read failure ends the walk.
     bool IntegerField(const Field& field, EntryLines& lines, bool& missing)
     {
-        const std::uint64_t start = Position();
-        const std::optional<std::uint64_t> token = TokenStart(start);
+        const std::uint64_t start = SkipLongBlankRun();
+        const std::optional<std::uint64_t> token = TokenStart(m_window, start);
         if (const std::optional<std::uint64_t> afterBlank = token ? m_window.AfterFirstLineEnd(start, *token) : std::nullopt) {
             // A blank line where the number belongs: either a line too many, which vorla2's
             // skipping mends, or the number missing, and the rest of the file a line off.
@@ -188,9 +200,10 @@ private:
             m_numbers[IndexOf(field)] = 0;
             return true;
         }
-        lines.lines[IndexOf(field)] = m_window.LineBytes(m_window.LineStart(start, *token), Position());
+        const std::uint64_t lineStart = m_window.LineStart(start, *token);
+        const std::string& text = lines.lines[IndexOf(field)] = m_window.LineBytes(lineStart, Position());
         m_numbers[IndexOf(field)] = value;
-        m_events.Number({&field, m_entry, LineOf(*token), value});
+        m_events.Number({&field, m_entry, LineOf(*token), value, std::string_view(text).substr(*token - lineStart)});
         return true;
     }
 
@@ -217,7 +230,10 @@ private:
             return false;
         }
         Consumed(start, Position());
-        if (!missing && &field == &touslesorganes::kLibelle)
+        if (missing)
+            return true;
+        m_events.Text({&field, m_entry, LineOf(start), text});
+        if (&field == &touslesorganes::kLibelle)
             m_events.Label({m_entry, LineOf(start), text});
         return true;
     }
@@ -257,8 +273,9 @@ private:
 
     ReadWindow& m_window;
     WalkEvents& m_events;
-    ReadWindow::Reader m_walkReader{m_window, 0};
+    std::optional<ReadWindow::Reader> m_walkReader;
     TextFile m_walk;
+    std::uint64_t m_walkBase = 0;  // where m_walk was opened
     int m_entry = 0;
     int m_entries = 0;
     bool m_lastLineWithoutLineEnd = false;

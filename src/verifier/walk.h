@@ -41,6 +41,15 @@ struct NumberRead {
     int entry;
     std::uint64_t line;
     std::int32_t value;
+    std::string_view text = {};  // the line from the number on, without its line end
+};
+
+// Any text line read, the label included.
+struct TextRead {
+    const Field* field;
+    int entry;
+    std::uint64_t line;
+    std::string_view text;
 };
 
 struct LabelRead {
@@ -92,10 +101,14 @@ struct EntryRead {
     std::array<std::optional<std::int32_t>, touslesorganes::kFields.size()> numbers;  // integers read; 0 for missing ones
 };
 
+// After a Ctrl-Z, what vorla2 never reads is counted up to this many bytes and no further, so
+// that an endless stream after it (a pipe from /dev/zero) still gets its report.
+inline constexpr std::uint64_t kMaxCountedAfterCtrlZ = 16 * 1024 * 1024;
+
 // The walk reached the end of data.
 struct DataEnded {
     std::optional<std::uint64_t> ctrlZLine;
-    std::uint64_t bytesAfterCtrlZ = 0;
+    std::uint64_t bytesAfterCtrlZ = 0;  // at most kMaxCountedAfterCtrlZ + 1
     std::optional<std::uint64_t> lastLineWithoutLineEnd;
     int entry = 0;  // the last one
 };
@@ -106,14 +119,14 @@ struct WalkEnded {
     std::uint64_t firstLoneCarriageReturnLine = 0;
 };
 
-// What the walk meets, in file order: per field a number, a label, a refused token, a blank
+// What the walk meets, in file order: per field a number, a text (and for the label, the label), a refused token, a blank
 // integer line or LF alone in what a statement read; per entry its end; a read failure ends the
 // walk; at the end of data what lies there; last, End, always.
 class WalkEvents {
 public:
     virtual ~WalkEvents() = default;
-    virtual void StartsWithByteOrderMark() = 0;
     virtual void Number(const NumberRead& event) = 0;
+    virtual void Text(const TextRead& event) = 0;
     virtual void Label(const LabelRead& event) = 0;
     virtual void NotANumber(const TokenRefused& event) = 0;
     virtual void BlankLine(const BlankIntegerLine& event) = 0;

@@ -45,12 +45,6 @@ std::string Words(const Unopenable& f)
     return "vorla2 ne peut pas ouvrir ce fichier : " + Quote(f.message) + " (code " + std::to_string(f.code) + ")";
 }
 
-std::string Words(const ByteOrderMark&)
-{
-    return "le fichier commence par une marque d'ordre des octets (BOM) : vorla2 refuse alors le premier nombre ; "
-           "enregistrez le fichier sans BOM";
-}
-
 std::string Words(const LoneLineFeed& f)
 {
     std::string message = "LF seul en fin de ligne : vorla2 ne le prend pas pour une fin de ligne";
@@ -71,6 +65,9 @@ std::string Words(const LoneCarriageReturns& f)
 
 std::string Words(const CtrlZ& f)
 {
+    if (f.bytesAfter > kMaxCountedAfterCtrlZ)
+        return "Ctrl-Z (octet 1A) : vorla2 s'arrête là et ne lit jamais les octets qui le suivent (plus de " +
+               std::to_string(kMaxCountedAfterCtrlZ) + ", non comptés au-delà)";
     if (f.bytesAfter > 0)
         return "Ctrl-Z (octet 1A) : vorla2 s'arrête là et ne lit jamais les " + std::to_string(f.bytesAfter) +
                " octets qui le suivent";
@@ -134,6 +131,37 @@ std::string Words(const OutsideItsSet& f)
     else
         why = shown + "sorte d'étude pour " + Named(f.field) + ", et l'entrée ne sort qu'" + answers;
     return Named(f.field) + " vaut " + std::to_string(f.held) + " " + EntryName(f.entry) + ", " + why;
+}
+
+std::string Words(const NumberCut& f)
+{
+    return Named(f.field) + " " + EntryName(f.entry) + " : vorla2 ne lit que les 32 premiers caractères du nombre, "
+           "soit " + std::to_string(f.read) + ", et saute le reste de la ligne (" + Quote(Shown(f.rest)) +
+           ") ; écrivez le nombre en 32 caractères au plus, suivi d'un blanc avant tout commentaire";
+}
+
+// The control characters' usual names, for the author to find them in an editor.
+std::string ControlName(std::uint32_t code)
+{
+    static const char* const kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT", "LF",
+                                         "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                         "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    if (code < 32)
+        return kNames[code];
+    if (code == 0x7F)
+        return "DEL";
+    return code == 0x9B ? "CSI" : "C1";
+}
+
+std::string Words(const ControlCharacter& f)
+{
+    const std::string what = f.code >= 0x80 && f.code <= 0x9F ? "U+00" + Hex(f.code, 2) : "octet " + Hex(f.code, 2);
+    std::string message = Named(f.field) + " " + EntryName(f.entry) + " tient un caractère de contrôle (" + what + ", " +
+                          ControlName(f.code) + ") à l'octet " + std::to_string(f.at + 1);
+    if (f.count > 1)
+        message += ", et " + std::to_string(f.count - 1) + " autre" + (f.count > 2 ? "s" : "");
+    return message + " : vorla2 l'écrit tel quel, et le terminal peut y obéir (effacer l'écran, changer son titre) ; "
+                     "ôtez-le";
 }
 
 std::string Words(const RepeatedNumber& f)
@@ -241,7 +269,8 @@ std::string Shown(std::string_view text)
 std::string WhyNotANumber(std::string_view token, bool atFileStart)
 {
     if (atFileStart && token.starts_with(kByteOrderMark))
-        return "le fichier commence par une marque d'ordre des octets (BOM), que vorla2 lit comme le début du nombre";
+        return "le fichier commence par une marque d'ordre des octets (BOM), que vorla2 lit comme le début du nombre ; "
+               "enregistrez le fichier sans BOM";
     const platform::ParsedInteger parsed = platform::ParseInteger(token);
     switch (parsed.refusal) {
     case IntegerRefusal::SignBeforeHexadecimal:

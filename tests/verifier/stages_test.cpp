@@ -5,6 +5,7 @@
 #include "verifier/integertoken.h"
 #include "verifier/label.h"
 #include "verifier/report.h"
+#include "verifier/wording.h"
 
 #include "platform/iocodes.h"
 #include "touslesorganes/entryformat.h"
@@ -179,6 +180,82 @@ TEST(LabelDiagnosis, LengthAndEncoding)
     EXPECT_TRUE(latin1[0] == (Fault{60, LabelNotUtf8{5, 0xE9, 1}}));
 }
 
+// A number line vorla2 cuts at 32 bytes: what it reads, and what it skips. The table tool asks
+// the same of its number cells.
+TEST(NumberLineDiagnosis, CutAtThirtyTwoBytes)
+{
+    const struct {
+        const char* line;
+        std::optional<NumberCut> cut;
+    } cases[] = {
+        {"1", std::nullopt},
+        {"00000000000000000000000000000001", std::nullopt},  // 32 bytes: read whole
+        {"000000000000000000000000000000010", NumberCut{&kEntier8, 2, 1, "0"}},
+        {"000000000000000000000000000000012 commentaire", NumberCut{&kEntier8, 2, 1, "2"}},
+        {"00000000000000000000000000000001 0", std::nullopt},  // a blank ends it: a comment
+        {"\t 000000000000000000000000000000010", NumberCut{&kEntier8, 2, 1, "0"}},
+        {"1234567890123456789012345678901234", std::nullopt},  // refused, not cut: an error already
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(CutNumber(kEntier8, 2, c.line) == c.cut) << c.line;
+        const std::vector<Fault> faults = DiagnoseNumber({&kEntier8, 2, 9, c.cut ? c.cut->read : 1, c.line});
+        EXPECT_EQ(faults.size(), c.cut ? 1u : 0u) << c.line;
+    }
+}
+
+// Control characters in any text line: C0 but LF (told as a line end), DEL, and C1 as UTF-8 or
+// as raw bytes outside UTF-8, which an 8-bit terminal obeys.
+TEST(TextDiagnosis, ControlCharacters)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<ControlCharacter> found;
+    } cases[] = {
+        {"plain", "T\xC3\xAAte et c\xC5\x93ur", std::nullopt},
+        {"line feed", "a\nb", std::nullopt},
+        {"C1 look-alikes", "\xC2\xA0\xC3\x80\xE2\x80\x99", std::nullopt},  // NBSP, À, ’
+        {"title escape", "Le \x1B]0;x\x07" "coeur", ControlCharacter{&kLibelle, 3, 0x1B, 3, 2}},
+        {"tab", "a\tb", ControlCharacter{&kLibelle, 3, 0x09, 1, 1}},
+        {"NUL", std::string("a\0b", 3), ControlCharacter{&kLibelle, 3, 0x00, 1, 1}},
+        {"DEL", "ab\x7F", ControlCharacter{&kLibelle, 3, 0x7F, 2, 1}},
+        {"C1 in UTF-8", "x\xC2\x9B" "2J", ControlCharacter{&kLibelle, 3, 0x9B, 1, 1}},
+        {"raw C1 byte", "x\x9B" "2J", ControlCharacter{&kLibelle, 3, 0x9B, 1, 1}},
+        {"cut-short sequence", "\xC2", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(FindControlCharacters(kLibelle, 3, c.text) == c.found) << c.name;
+        EXPECT_EQ(DiagnoseText({&kLibelle, 3, 30, c.text}).has_value(), c.found.has_value()) << c.name;
+    }
+}
+
+// Labels are looked up by hash and compared whole: with every hash equal, only the same label
+// is a repeat.
+TEST(LabelDiagnosis, EqualHashesAreNotEqualLabels)
+{
+    Diagnosis diagnosis([](std::string_view) { return std::size_t{7}; });
+    const std::string labels[] = {"Le coeur", "Le foie", "Le c\xC5\x93ur", "Le coeur", "Le foie"};
+    for (int i = 0; i < 5; ++i)
+        diagnosis.Label({i + 1, static_cast<std::uint64_t>(13 * i + 4), labels[i]});
+    ASSERT_EQ(diagnosis.Faults().size(), 2u);
+    EXPECT_TRUE(diagnosis.Faults()[0] == (Fault{43, RepeatedLabel{4, {4, 1}}})) << Words(diagnosis.Faults()[0].kind);
+    EXPECT_TRUE(diagnosis.Faults()[1] == (Fault{56, RepeatedLabel{5, {17, 2}}})) << Words(diagnosis.Faults()[1].kind);
+}
+
+// The limit of findings holds for blank lines holding their number too: only the first, where
+// vorla2 stops, is shown past it.
+TEST(FindingLimit, BlankLinesHoldingTheirNumber)
+{
+    Diagnosis diagnosis;
+    const Refusal stop{106, "Saisie numérique incorrecte", 9, 1, "etude"};
+    for (int i = 0; i < 20000; ++i)
+        diagnosis.BlankLine({&kSysteme, i + 1, static_cast<std::uint64_t>(13 * i + 2), 13u * i + 3, stop});
+    diagnosis.End({20000, 0, 0});
+    EXPECT_EQ(diagnosis.Faults().size(), kMaxFindingsShown);
+    EXPECT_EQ(diagnosis.Errors(), 20000u);
+    EXPECT_EQ(std::get<BlankLineHoldingItsNumber>(diagnosis.Faults().front().kind).entriesMoved, 0);
+}
+
 // How an entry ends: read whole, cut short, or the empty entry blank lines after the last make.
 TEST(EntryDiagnosis, HowTheDataEndedIt)
 {
@@ -218,13 +295,13 @@ TEST(FaultLevels, ErrorsAndTheAlwaysShown)
     } cases[] = {
         {Unopenable{2, "Fichier introuvable"}, Level::Error, true},
         {Unreadable{1, "partie", 5, "Accès au fichier refusé"}, Level::Error, true},
-        {BlankLineHoldingItsNumber{&kSysteme, 1, 3, stop}, Level::Error, true},
+        // Shown past the limit only as the first refusal, which the Diagnosis knows.
+        {BlankLineHoldingItsNumber{&kSysteme, 1, 3, stop}, Level::Error, false},
         {NotANumber{&kPartie, 1, "3abc", "3abc", false, {}}, Level::Error, false},
         {BlankLineSkipped{&kPartie, 2, 14, 15}, Level::Warning, false},
         {LoneCarriageReturns{2}, Level::Warning, true},
         {CtrlZ{0}, Level::Warning, true},
         {LastLineWithoutLineEnd{1}, Level::Warning, true},
-        {ByteOrderMark{}, Level::Warning, false},
         {LoneLineFeed{1, 2}, Level::Warning, false},
         {RepeatedLabel{2, {4, 1}}, Level::Warning, false},
     };

@@ -111,9 +111,10 @@ const Case kCases[] = {
     {"lf_inside.ref", 2, "3 entrées",
      {{17, "avertissement", "LF seul en fin de ligne : vorla2 ne le prend pas pour une fin de ligne, et lit les lignes 17 à 18 comme une seule"},
       {30, "erreur", "entier attendu pour « etude » (entrée 3), trouvé « 1a »"}}},
+    // One cause, one finding: the error says to save without the mark.
     {"bom.ref", 2, "1 entrée",
-     {{1, "avertissement", "marque d'ordre des octets (BOM)"},
-      {1, "erreur", "« partie » (entrée 1), trouvé « \\xEF\\xBB\\xBF1 » : le fichier commence par une marque d'ordre"}}},
+     {{1, "erreur", "« partie » (entrée 1), trouvé « \\xEF\\xBB\\xBF1 » : le fichier commence par une marque d'ordre "
+                    "des octets (BOM), que vorla2 lit comme le début du nombre ; enregistrez le fichier sans BOM"}}},
     {"trailing_blank.ref", 1, "2 entrées",
      {{14, "avertissement", "lignes vides (jusqu'à la ligne 15) après la dernière entrée : vorla2 y lit une entrée de plus (entrée 2)"}}},
     {"cut_short.ref", 1, "2 entrées",
@@ -365,9 +366,9 @@ TEST(Verifier, HostileInputs)
         {"standard input on a device", {"-"}, ProcessOptions::Input::Null, ProcessOptions::Output::Pipe, false, 2,
          "-: erreur : vorla2 ne peut pas ouvrir ce fichier : « Accès au fichier refusé » (code 5)\n", ""},
         {"full output", {"clean.ref"}, ProcessOptions::Input::Null, ProcessOptions::Output::DevFull, false, 3, "",
-         "vorla2-verifier : le rapport n'a pas pu être écrit : "},
+         "vorla2-verifier : le rapport n'a pas pu être écrit : Disque plein\n"},
         {"closed output", {"clean.ref"}, ProcessOptions::Input::Null, ProcessOptions::Output::Closed, false, 3, "",
-         "vorla2-verifier : le rapport n'a pas pu être écrit : "},
+         "vorla2-verifier : le rapport n'a pas pu être écrit : sortie standard fermée\n"},
     };
     std::filesystem::copy_file(kFixtures / "clean.ref", scratch.Path() / "clean.ref");
     for (const Case& c : cases) {
@@ -404,6 +405,45 @@ TEST(Verifier, HostileInputs)
             EXPECT_EQ(r.errors, "");
         }
     }
+}
+
+// Streams that hold far more blanks than lines, and a line too long for memory: the checker
+// reports in memory bounded by the longest line, or says it ran out, in French, with status 3.
+// A low RLIMIT_AS (ulimit -v) bounds the process; AddressSanitizer reserves far more than that.
+TEST(Verifier, BoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit cannot hold a process under AddressSanitizer";
+#else
+    const std::string entry = "printf '1\\r\\n1\\r\\n1\\r\\nL\\r\\n\\032'";
+    const struct {
+        const char* name;
+        std::string stream;  // a shell pipeline that writes the file
+        int exitCode;
+        std::string output, errors;
+    } cases[] = {
+        // Read integer skips 300 MB of NUL bytes: nothing of them is held.
+        {"NUL bytes where a number belongs", "head -c 300000000 /dev/zero", 1,
+         "-:1: avertissement : ligne vide après la dernière entrée", ""},
+        // vorla2 stops at the Ctrl-Z; what follows is counted so far and no further.
+        {"an endless stream after Ctrl-Z", "(" + entry + "; cat /dev/zero)", 1,
+         "ne lit jamais les octets qui le suivent (plus de 16777216, non comptés au-delà)", ""},
+        {"a label longer than memory", "(printf '1\\r\\n1\\r\\n1\\r\\n'; head -c 300000000 /dev/zero | tr '\\0' a)",
+         3, "", "vorla2-verifier : le rapport de - n'a pas pu être fait : Mémoire insuffisante\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessOptions options;
+        options.command = {"sh", "-c", "ulimit -v 131072; " + c.stream + " | \"$0\" -", VORLA2_VERIFIER};
+        options.input = ProcessOptions::Input::Null;
+        const ProcessResult r = RunProcess(options);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+        EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output.substr(0, 2000);
+        EXPECT_EQ(r.errors, c.errors);
+    }
+#endif
 }
 
 // A file appended to while it is checked: the checker reads on to the end it meets first and
