@@ -90,7 +90,7 @@ struct LabelNotUtf8 {
     std::size_t at;  // from 0
     bool operator==(const LabelNotUtf8&) const = default;
 };
-// A control character (C0 but LF, DEL, C1) in a text line, which a terminal may obey.
+// A control character (C0 but LF and tab, DEL, C1) in a text line, which a terminal may obey.
 struct ControlCharacter {
     const Field* field; int entry;
     std::uint32_t code;  // U+0000..U+009F; a raw byte 80..9F outside UTF-8 as itself

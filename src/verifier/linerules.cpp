@@ -53,7 +53,8 @@ std::optional<ControlCharacter> FindControlCharacters(const Field& field, int en
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
         // LF inside a line is told as a line end vorla2 does not see; CR and Ctrl-Z end the line.
-        if ((byte < 0x20 && byte != touslesorganes::kLineFeed) || byte == 0x7F) {
+        // A tab is white space to editors and terminals alike, and commands nothing.
+        if ((byte < 0x20 && byte != touslesorganes::kLineFeed && byte != '\t') || byte == 0x7F) {
             control(byte, at++);
             continue;
         }

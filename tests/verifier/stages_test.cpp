@@ -203,7 +203,7 @@ TEST(NumberLineDiagnosis, CutAtThirtyTwoBytes)
     }
 }
 
-// Control characters in any text line: C0 but LF (told as a line end), DEL, and C1 as UTF-8 or
+// Control characters in any text line: C0 but LF (told as a line end) and tab (white space), DEL, and C1 as UTF-8 or
 // as raw bytes outside UTF-8, which an 8-bit terminal obeys.
 TEST(TextDiagnosis, ControlCharacters)
 {
@@ -216,7 +216,8 @@ TEST(TextDiagnosis, ControlCharacters)
         {"line feed", "a\nb", std::nullopt},
         {"C1 look-alikes", "\xC2\xA0\xC3\x80\xE2\x80\x99", std::nullopt},  // NBSP, À, ’
         {"title escape", "Le \x1B]0;x\x07" "coeur", ControlCharacter{&kLibelle, 3, 0x1B, 3, 2}},
-        {"tab", "a\tb", ControlCharacter{&kLibelle, 3, 0x09, 1, 1}},
+        {"tab", "a\tb", std::nullopt},
+        {"vertical tab", "a\vb", ControlCharacter{&kLibelle, 3, 0x0B, 1, 1}},
         {"NUL", std::string("a\0b", 3), ControlCharacter{&kLibelle, 3, 0x00, 1, 1}},
         {"DEL", "ab\x7F", ControlCharacter{&kLibelle, 3, 0x7F, 2, 1}},
         {"C1 in UTF-8", "x\xC2\x9B" "2J", ControlCharacter{&kLibelle, 3, 0x9B, 1, 1}},
