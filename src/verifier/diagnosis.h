@@ -59,12 +59,13 @@ public:
 
 private:
     struct Seen {
-        std::size_t from, size;  // in m_bytes
+        std::size_t hash, from, size;  // the label at m_bytes[from, from + size)
         FirstSeen where;
     };
     Hash m_hash;
-    std::string m_bytes;  // every label kept, one after the other
-    std::unordered_multimap<std::size_t, Seen> m_seen;
+    std::string m_bytes;               // every label kept, one after the other
+    std::vector<Seen> m_seen;          // in the order seen
+    std::vector<std::uint32_t> m_slots;  // 1 + an index into m_seen, 0 for a free slot
 };
 
 class Diagnosis : public WalkEvents {

@@ -12,6 +12,9 @@ namespace verifier {
 
 std::optional<NumberCut> CutNumber(const Field& field, int entry, std::string_view line)
 {
+    // A token holds at most 32 bytes: a shorter line is read whole.
+    if (line.size() <= 32)
+        return std::nullopt;
     const IntegerToken found = FindIntegerToken(std::string(line) + std::string(touslesorganes::kLineEnd));
     if (!found.start || found.code != 0)
         return std::nullopt;
@@ -52,6 +55,10 @@ std::optional<ControlCharacter> FindControlCharacters(const Field& field, int en
     };
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++at;
+            continue;
+        }
         // LF inside a line is told as a line end vorla2 does not see; CR and Ctrl-Z end the line.
         // A tab is white space to editors and terminals alike, and commands nothing.
         if ((byte < 0x20 && byte != touslesorganes::kLineFeed && byte != '\t') || byte == 0x7F) {
@@ -85,12 +92,26 @@ std::optional<Fault> DiagnoseText(const TextRead& read)
 
 std::optional<FirstSeen> SeenLabels::Insert(std::string_view key, FirstSeen where)
 {
+    // Open addressing over a power-of-two table kept at most half full.
+    if (2 * (m_seen.size() + 1) > m_slots.size()) {
+        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+        for (std::uint32_t index = 0; index < m_seen.size(); ++index) {
+            std::size_t slot = m_seen[index].hash & (slots.size() - 1);
+            while (slots[slot] != 0)
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = index + 1;
+        }
+        m_slots = std::move(slots);
+    }
     const std::size_t hash = m_hash(key);
-    const auto [from, to] = m_seen.equal_range(hash);
-    for (auto seen = from; seen != to; ++seen)
-        if (std::string_view(m_bytes).substr(seen->second.from, seen->second.size) == key)
-            return seen->second.where;
-    m_seen.emplace(hash, Seen{m_bytes.size(), key.size(), where});
+    std::size_t slot = hash & (m_slots.size() - 1);
+    for (; m_slots[slot] != 0; slot = (slot + 1) & (m_slots.size() - 1)) {
+        const Seen& seen = m_seen[m_slots[slot] - 1];
+        if (seen.hash == hash && std::string_view(m_bytes).substr(seen.from, seen.size) == key)
+            return seen.where;
+    }
+    m_slots[slot] = static_cast<std::uint32_t>(m_seen.size() + 1);
+    m_seen.push_back({hash, m_bytes.size(), key.size(), where});
     m_bytes.append(key);
     return std::nullopt;
 }

@@ -64,6 +64,11 @@ bool ReadWindow::ByteAt(std::uint64_t offset, unsigned char& byte)
 
 std::string ReadWindow::Bytes(std::uint64_t from, std::uint64_t to)
 {
+    return std::string(View(from, to));
+}
+
+std::string_view ReadWindow::View(std::uint64_t from, std::uint64_t to)
+{
     unsigned char last = 0;
     if (to > from)
         ByteAt(to - 1, last);
@@ -71,7 +76,7 @@ std::string ReadWindow::Bytes(std::uint64_t from, std::uint64_t to)
     to = std::min(to, End());
     if (to <= from)
         return {};
-    return m_bytes.substr(static_cast<std::size_t>(from - m_base), static_cast<std::size_t>(to - from));
+    return std::string_view(m_bytes).substr(static_cast<std::size_t>(from - m_base), static_cast<std::size_t>(to - from));
 }
 
 std::uint64_t ReadWindow::LineEndsBefore(std::uint64_t offset)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace verifier {
 
@@ -38,6 +39,8 @@ public:
     bool ByteAt(std::uint64_t offset, unsigned char& byte);
     // The bytes from `from` to `to` that the window holds.
     std::string Bytes(std::uint64_t from, std::uint64_t to);
+    // The same without a copy, valid until the window next reads or lets go; `from` must be held.
+    std::string_view View(std::uint64_t from, std::uint64_t to);
 
     // The line holding the byte at `offset`, counted from 1 as an editor counts: CR LF, CR
     // alone and LF alone each end one line; a line end belongs to the line it ends.

@@ -94,10 +94,9 @@ private:
     {
         std::uint64_t loneLineFeeds = 0, firstLineFeed = 0;
         unsigned char previous = from == 0 ? 0 : m_previousByte;
-        for (std::uint64_t at = from; at < to; ++at) {
-            unsigned char byte = 0;
-            if (!m_window.ByteAt(at, byte))
-                break;
+        const std::string_view bytes = m_window.View(from, to);
+        for (std::uint64_t at = from; at < from + bytes.size(); ++at) {
+            const auto byte = static_cast<unsigned char>(bytes[at - from]);
             if (byte == kLineFeed && previous != kCarriageReturn && loneLineFeeds++ == 0)
                 firstLineFeed = at;
             if (previous == kCarriageReturn && byte != kLineFeed)

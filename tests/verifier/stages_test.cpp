@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LabelLength, testing::Values(
     LabelCase{"Empty", "", 0, std::nullopt, ""},
     LabelCase{"Ascii", "Le coeur", 8, std::nullopt, "Le coeur"},
     LabelCase{"Composed", "T\xC3\xAAte", 4, std::nullopt, "T\xC3\xAAte"},
+    // French punctuation: the typographic apostrophe, guillemets with narrow no-break spaces, the
+    // ellipsis, a dash, the euro sign and the ligature.
+    LabelCase{"FrenchPunctuation", "l\xE2\x80\x99\xC5\x93il \xC2\xAB\xE2\x80\xAFoui\xE2\x80\xAF\xC2\xBB\xE2\x80\xA6 \xE2\x80\x94 5 \xE2\x82\xAC",
+              20, std::nullopt, "l\xE2\x80\x99\xC5\x93il \xC2\xAB\xE2\x80\xAFoui\xE2\x80\xAF\xC2\xBB\xE2\x80\xA6 \xE2\x80\x94 5 \xE2\x82\xAC"},
+    // A singleton NFC replaces: U+2000 is U+2002 in NFC.
+    LabelCase{"Singleton", "a\xE2\x80\x80", 2, std::nullopt, "a\xE2\x80\x82"},
     // Decomposed accents (NFD, as some editors save) are the same characters, and the same label.
     LabelCase{"Decomposed", "Te\xCC\x82te", 4, std::nullopt, "T\xC3\xAAte"},
     // Combining marks with no composed form stay with the letter they mark.
