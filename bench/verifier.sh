@@ -27,7 +27,13 @@ LC_ALL=C awk -v target="$bytes" 'BEGIN { RS = "\r\n"; ORS = "\r\n" }
             }
     }' "$here/../data/vorla.ref" > "$work/accented.ref"
 
-seconds() { /usr/bin/time -f "%e %M" -o "$work/time" "$@" > /dev/null || true; tail -1 "$work/time" | cut -d" " -f1; }
+# The best of three runs, as both read the same file from the page cache.
+seconds() {
+    for _ in 1 2 3; do
+        /usr/bin/time -f "%e %M" -o "$work/time" "$@" > /dev/null || true
+        tail -1 "$work/time"
+    done | sort -n | head -1 | tee "$work/best" | cut -d" " -f1
+}
 peak() { /usr/bin/time -f "%M" -o "$work/time" "$@" > /dev/null || true; tail -1 "$work/time"; }
 
 size=$(stat -c %s "$work/accented.ref")
@@ -35,7 +41,7 @@ iconv_time=$(seconds iconv -f UTF-8 -t UTF-8 "$work/accented.ref")
 verifier_time=$(seconds "$verifier" "$work/accented.ref")
 echo "accented text, $size bytes: iconv $iconv_time s, vorla2-verifier $verifier_time s," \
      "ratio $(awk -v a="$verifier_time" -v b="$iconv_time" 'BEGIN { printf "%.1f", a / (b > 0 ? b : 0.01) }')" \
-     "(goal: at most 5), peak $(tail -1 "$work/time" | cut -d" " -f2) KB"
+     "(goal: at most 5), peak $(cut -d" " -f2 "$work/best") KB"
 
 for entries in 10000 100000 1000000; do
     "$build/bench/vorla2-genref" "$entries" > "$work/generated.ref"

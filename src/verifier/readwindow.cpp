@@ -86,11 +86,14 @@ std::uint64_t ReadWindow::LineEndsBefore(std::uint64_t offset)
         m_countedTo = m_base;
         m_counted = 0;
     }
-    for (std::uint64_t i = m_countedTo; i < offset; ++i) {
-        const unsigned char byte = At(i);
-        const bool afterCarriageReturn = i == m_base ? m_crBeforeBase : At(i - 1) == kCarriageReturn;
-        if (byte == kCarriageReturn || (byte == kLineFeed && !afterCarriageReturn))
-            ++m_counted;
+    bool afterCarriageReturn = m_countedTo == m_base ? m_crBeforeBase : At(m_countedTo - 1) == kCarriageReturn;
+    const std::string_view bytes = std::string_view(m_bytes).substr(static_cast<std::size_t>(m_countedTo - m_base),
+                                                                   static_cast<std::size_t>(offset - m_countedTo));
+    // Without branches: this runs over every byte of the file.
+    for (const char c : bytes) {
+        const bool carriageReturn = c == static_cast<char>(kCarriageReturn);
+        m_counted += static_cast<std::uint64_t>(carriageReturn | (c == static_cast<char>(kLineFeed) && !afterCarriageReturn));
+        afterCarriageReturn = carriageReturn;
     }
     m_countedTo = offset;
     return m_counted;

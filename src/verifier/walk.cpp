@@ -97,6 +97,8 @@ private:
         const std::string_view bytes = m_window.View(from, to);
         for (std::uint64_t at = from; at < from + bytes.size(); ++at) {
             const auto byte = static_cast<unsigned char>(bytes[at - from]);
+            if (byte > kCarriageReturn && previous > kCarriageReturn)
+                continue;  // most bytes: neither they nor the one before end a line
             if (byte == kLineFeed && previous != kCarriageReturn && loneLineFeeds++ == 0)
                 firstLineFeed = at;
             if (previous == kCarriageReturn && byte != kLineFeed)
