@@ -28,8 +28,12 @@ for target in "$@"; do
         "$fuzzer" -runs=0 "$here/regressions/$target"/*
     fi
 
+    # The checker reads long blank stretches apart (from 64 KiB on): its inputs may be larger.
+    max_len=4096
+    [ "$target" != verifier ] || max_len=262144
+
     echo "== $target: fuzzing for $seconds s"
     # -timeout: no single input may take seconds; -rss_limit_mb: nor grow without bound.
-    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$artifacts" "$work" "$here/corpus/$target"
 done

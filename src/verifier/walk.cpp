@@ -25,7 +25,7 @@ using touslesorganes::kLineFeed;
 std::size_t IndexOf(const Field& field) { return field.line - 1; }
 
 // A run of blanks that end no line, this long or longer, is skipped without being held.
-constexpr std::uint64_t kLongBlankRun = 1024 * 1024;
+constexpr std::uint64_t kLongBlankRun = 64 * 1024;
 
 class Walker {
 public:
