@@ -143,25 +143,19 @@ std::string Words(const NumberCut& f)
 // The control characters' usual names, for the author to find them in an editor.
 std::string ControlName(std::uint32_t code)
 {
-    static const char* const kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT", "LF",
-                                         "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
-                                         "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-    if (code < 32)
-        return kNames[code];
-    if (code == 0x7F)
-        return "DEL";
-    return code == 0x9B ? "CSI" : "C1";
+    static const char* const kNames[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",
+        "VT", "FF", "CR", "SO", "SI", "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB", "CAN", "EM", "SUB", "ESC",
+        "FS", "GS", "RS", "US"};
+    return code < 32 ? kNames[code] : code == 0x7F ? "DEL" : code == 0x9B ? "CSI" : "C1";
 }
 
 std::string Words(const ControlCharacter& f)
 {
-    const std::string what = f.code >= 0x80 && f.code <= 0x9F ? "U+00" + Hex(f.code, 2) : "octet " + Hex(f.code, 2);
-    std::string message = Named(f.field) + " " + EntryName(f.entry) + " tient un caractère de contrôle (" + what + ", " +
-                          ControlName(f.code) + ") à l'octet " + std::to_string(f.at + 1);
+    std::string message = Named(f.field) + " " + EntryName(f.entry) + " tient un caractère de contrôle (" +
+                          (f.code >= 0x80 ? "U+00" : "octet ") + Hex(f.code, 2) + ", " + ControlName(f.code) + ") à l'octet " + std::to_string(f.at + 1);
     if (f.count > 1)
         message += ", et " + std::to_string(f.count - 1) + " autre" + (f.count > 2 ? "s" : "");
-    return message + " : vorla2 l'écrit tel quel, et le terminal peut y obéir (effacer l'écran, changer son titre) ; "
-                     "ôtez-le";
+    return message + " : vorla2 l'écrit tel quel, et le terminal peut y obéir (effacer l'écran, changer son titre) ; ôtez-le";
 }
 
 std::string Words(const RepeatedNumber& f)
