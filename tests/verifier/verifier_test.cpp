@@ -115,6 +115,13 @@ const Case kCases[] = {
     {"bom.ref", 2, "1 entrée",
      {{1, "erreur", "« partie » (entrée 1), trouvé « \\xEF\\xBB\\xBF1 » : le fichier commence par une marque d'ordre "
                     "des octets (BOM), que vorla2 lit comme le début du nombre ; enregistrez le fichier sans BOM"}}},
+    // Bytes a terminal obeys, and a number vorla2 reads only in part.
+    {"controls_and_cut.ref", 1, "3 entrées",
+     {{4, "avertissement", "« libelle » (entrée 1) tient un caractère de contrôle (octet 1B, ESC) à l'octet 4, et 1 autre"},
+      {17, "avertissement", "« libelle » (entrée 2) tient un caractère de contrôle (U+009B, CSI) à l'octet 5 :"},
+      {21, "avertissement", "« entier8 » (entrée 2) : vorla2 ne lit que les 32 premiers caractères du nombre, soit 1, "
+                            "et saute le reste de la ligne (« 0 »)"},
+      {21, "avertissement", "« entier8 » vaut 1 (entrée 2), comme à la ligne 8 (entrée 1)"}}},
     {"trailing_blank.ref", 1, "2 entrées",
      {{14, "avertissement", "lignes vides (jusqu'à la ligne 15) après la dernière entrée : vorla2 y lit une entrée de plus (entrée 2)"}}},
     {"cut_short.ref", 1, "2 entrées",
