@@ -15,10 +15,7 @@ namespace {
 // What one read asks the operating system for; pieces this size are let go of at once.
 constexpr std::size_t kPiece = 64 * 1024;
 
-bool IsInnerBlank(unsigned char byte)
-{
-    return byte <= ' ' && byte != kCarriageReturn && byte != kLineFeed && byte != touslesorganes::kCtrlZ;
-}
+bool IsBlank(unsigned char byte) { return byte <= ' ' && byte != touslesorganes::kCtrlZ; }
 
 }  // namespace
 
@@ -101,6 +98,9 @@ std::uint64_t ReadWindow::LineEndsBefore(std::uint64_t offset)
 
 std::uint64_t ReadWindow::LineOf(std::uint64_t offset)
 {
+    // The last byte let go of, as what ends a statement: the line it ends, if it ends one.
+    if (offset + 1 == m_base && m_lineEndBeforeBase)
+        return m_baseLine - 1;
     offset = std::max(offset, m_base);
     unsigned char byte = 0;
     const bool held = ByteAt(offset, byte);
@@ -122,6 +122,7 @@ void ReadWindow::Release(std::uint64_t offset)
         return;
     const std::uint64_t line = LineOf(offset);
     const bool afterCarriageReturn = At(offset - 1) == kCarriageReturn;
+    m_lineEndBeforeBase = afterCarriageReturn || At(offset - 1) == kLineFeed;
     m_bytes.erase(0, static_cast<std::size_t>(dropped));
     m_base = offset;
     m_baseLine = line;
@@ -130,26 +131,32 @@ void ReadWindow::Release(std::uint64_t offset)
     m_counted = 0;
 }
 
-bool ReadWindow::BlankRunReaches(std::uint64_t offset, std::uint64_t length)
+bool ReadWindow::BlankStretchReaches(std::uint64_t offset, std::uint64_t length)
 {
     unsigned char byte = 0;
     for (std::uint64_t at = offset; at < offset + length; ++at)
-        if (!ByteAt(at, byte) || !IsInnerBlank(byte))
+        if (!ByteAt(at, byte) || !IsBlank(byte))
             return false;
     return true;
 }
 
-std::uint64_t ReadWindow::SkipBlankRun(std::uint64_t offset)
+ReadWindow::BlankStretch ReadWindow::SkipBlankStretch(std::uint64_t offset,
+                                                      const std::function<void(std::uint64_t, std::uint64_t)>& consumed)
 {
+    BlankStretch stretch;
     unsigned char byte = 0;
-    std::uint64_t at = offset;
-    while (ByteAt(at, byte) && IsInnerBlank(byte)) {
-        ++at;
-        if (at % kPiece == 0)
-            Release(at);
+    std::uint64_t at = offset, from = offset;
+    for (; ByteAt(at, byte) && IsBlank(byte); ++at) {
+        stretch.holdsLineEnd = stretch.holdsLineEnd || byte == kCarriageReturn;
+        if ((at + 1) % kPiece == 0) {
+            consumed(from, at + 1);
+            Release(from = at + 1);
+        }
     }
+    consumed(from, at);
     Release(at);
-    return at;
+    stretch.end = at;
+    return stretch;
 }
 
 std::uint64_t ReadWindow::DrainFrom(std::uint64_t offset, std::uint64_t most)

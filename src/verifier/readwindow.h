@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,11 +56,15 @@ public:
     std::string LineBytes(std::uint64_t from, std::uint64_t to);
     bool EndsWithLineEnd(std::uint64_t from, std::uint64_t to);
 
-    // Runs of blanks that end no line (bytes up to 32 but CR, LF and Ctrl-Z), which read
-    // integer skips: whether the one at `offset` is `length` bytes long or longer; and its end,
-    // letting go of it as it reads, so that nothing before that end can be asked for again.
-    bool BlankRunReaches(std::uint64_t offset, std::uint64_t length);
-    std::uint64_t SkipBlankRun(std::uint64_t offset);
+    // Stretches of blank bytes (up to 32, Ctrl-Z aside; line ends included), which read integer
+    // skips: whether the one at `offset` is `length` bytes long or longer; and its end, letting
+    // go of it as it reads, each piece shown to `consumed` first, with whether it holds a CR.
+    bool BlankStretchReaches(std::uint64_t offset, std::uint64_t length);
+    struct BlankStretch {
+        std::uint64_t end = 0;
+        bool holdsLineEnd = false;
+    };
+    BlankStretch SkipBlankStretch(std::uint64_t offset, const std::function<void(std::uint64_t, std::uint64_t)>& consumed);
 
     // Nothing before `offset` will be asked for again.
     void Release(std::uint64_t offset);
@@ -86,6 +91,7 @@ private:
     int m_error = 0;
     std::uint64_t m_baseLine = 1;          // the line holding m_base
     bool m_crBeforeBase = false;           // so that an LF at m_base is the end of a CR LF
+    bool m_lineEndBeforeBase = false;      // the byte before m_base is a CR or an LF
     std::uint64_t m_countedTo = 0;         // line ends counted in [m_base, m_countedTo)
     std::uint64_t m_counted = 0;
 };

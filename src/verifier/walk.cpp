@@ -1,5 +1,6 @@
 #include "verifier/walk.h"
 
+#include "verifier/lineends.h"
 #include "verifier/readahead.h"
 
 #include "platform/iocodes.h"
@@ -24,7 +25,7 @@ using touslesorganes::kLineFeed;
 
 std::size_t IndexOf(const Field& field) { return field.line - 1; }
 
-// A run of blanks that end no line, this long or longer, is skipped without being held.
+// A stretch of blanks where a number belongs, this long or longer, is skipped without being held.
 constexpr std::uint64_t kLongBlankRun = 64 * 1024;
 
 class Walker {
@@ -54,7 +55,7 @@ public:
             if (!WalkEntry())
                 break;
         }
-        m_events.End({m_entries, m_loneCarriageReturns, m_firstLineOfLoneCarriageReturn});
+        m_events.End({m_entries, m_lineEnds.LoneCarriageReturns(), m_lineEnds.FirstLoneCarriageReturnLine()});
     }
 
 private:
@@ -69,17 +70,25 @@ private:
         m_walk.OpenForReading();
     }
 
-    // Read integer skips a run of blanks whole, so the walk goes on after a long one without
-    // holding it (a stretch of NUL bytes, /dev/zero). Where the walk stands then.
-    std::uint64_t SkipLongBlankRun()
+    // Read integer skips blanks and blank lines whole, so the walk goes on after a long stretch
+    // of them without holding it (NUL bytes, /dev/zero). Too long to read on both ways, blank
+    // lines there are taken as lines too many, which vorla2's skipping mends. Where it goes on.
+    std::uint64_t SkipLongBlankStretch(const Field& field)
     {
         const std::uint64_t start = Position();
-        if (!m_window.BlankRunReaches(start, kLongBlankRun))
+        if (!m_window.BlankStretchReaches(start, kLongBlankRun))
             return start;
-        Consumed(start, start + 1);  // what the byte before it ends; the run holds no line end
-        const std::uint64_t end = m_window.SkipBlankRun(start);
-        SeatWalkAt(end);
-        return end;
+        const std::uint64_t startLine = LineOf(start);
+        m_lineEnds.StatementStartsAt(startLine);
+        const auto stretch = m_window.SkipBlankStretch(start, [&](auto from, auto to) { m_lineEnds.Consumed(from, to, true); });
+        SeatWalkAt(stretch.end);
+        unsigned char byte = 0;
+        if (stretch.holdsLineEnd && m_window.ByteAt(stretch.end, byte) && byte != kCtrlZ) {
+            m_events.BlankLine({&field, m_entry, startLine, LineOf(stretch.end), std::nullopt});
+            if (&field != &touslesorganes::kPartie)
+                m_shiftedBy = startLine;
+        }
+        return stretch.end;
     }
     std::uint64_t LineOf(std::uint64_t offset) { return m_window.LineOf(offset); }
     std::uint64_t LineBefore(std::uint64_t offset) { return LineOf(offset == 0 ? 0 : offset - 1); }
@@ -87,41 +96,6 @@ private:
     void Failed(const EInOutError& error, std::string_view field)
     {
         m_events.Failed({m_entry, field, LineOf(Position()), error.ErrorCode(), error.Message()});
-    }
-
-    // The bytes a statement consumed: line ends that vorla2 does not take as the author meant.
-    void Consumed(std::uint64_t from, std::uint64_t to)
-    {
-        std::uint64_t loneLineFeeds = 0, firstLineFeed = 0;
-        unsigned char previous = from == 0 ? 0 : m_previousByte;
-        const std::string_view bytes = m_window.View(from, to);
-        for (std::uint64_t at = from; at < from + bytes.size(); ++at) {
-            const auto byte = static_cast<unsigned char>(bytes[at - from]);
-            if (byte > kCarriageReturn && previous > kCarriageReturn)
-                continue;  // most bytes: neither they nor the one before end a line
-            if (byte == kLineFeed && previous != kCarriageReturn && loneLineFeeds++ == 0)
-                firstLineFeed = at;
-            if (previous == kCarriageReturn && byte != kLineFeed)
-                LoneCarriageReturn(at - 1);
-            previous = byte;
-        }
-        // Every statement ends by consuming its line end whole, so a CR that ends what it
-        // consumed has no LF after it.
-        if (previous == kCarriageReturn) {
-            LoneCarriageReturn(to - 1);
-            previous = 0;
-        }
-        m_previousByte = previous;
-        if (loneLineFeeds == 0)
-            return;
-        const std::uint64_t first = LineOf(from), last = LineBefore(to);
-        m_events.LoneLineFeeds({LineOf(firstLineFeed), first, last});
-    }
-
-    void LoneCarriageReturn(std::uint64_t at)
-    {
-        if (m_loneCarriageReturns++ == 0)
-            m_firstLineOfLoneCarriageReturn = LineOf(at);
     }
 
     // Where the walk stopped at the end of data: a Ctrl-Z, or the last line without its line end.
@@ -136,14 +110,14 @@ private:
             ended.bytesAfterCtrlZ = m_window.DrainFrom(end + 1, kMaxCountedAfterCtrlZ + 1);
         }
         if (m_lastLineWithoutLineEnd)
-            ended.lastLineWithoutLineEnd = LineBefore(end);
+            ended.lastLineWithoutLineEnd = LineOf(end);  // the last line, empty or not
         m_events.EndOfData(ended);
     }
 
     // One integer line. False when a read failure ends the walk.
     bool IntegerField(const Field& field, EntryLines& lines, bool& missing)
     {
-        const std::uint64_t start = SkipLongBlankRun();
+        const std::uint64_t start = SkipLongBlankStretch(field);
         const std::optional<std::uint64_t> token = TokenStart(m_window, start);
         if (const std::optional<std::uint64_t> afterBlank = token ? m_window.AfterFirstLineEnd(start, *token) : std::nullopt) {
             // A blank line where the number belongs: either a line too many, which vorla2's
@@ -172,7 +146,7 @@ private:
             Failed(error, field.name);
             return false;
         }
-        Consumed(start, Position());
+        m_lineEnds.Consumed(start, Position());
         lines.lines[IndexOf(field)] = text;
         m_numbers[IndexOf(field)].reset();
         return true;
@@ -189,13 +163,13 @@ private:
                 Failed(error, field.name);
                 return false;
             }
-            Consumed(start, Position());
+            m_lineEnds.Consumed(start, Position());
             NotANumber(field, *token);
             lines.lines[IndexOf(field)] = m_window.LineBytes(m_window.LineStart(start, *token), Position());
             m_numbers[IndexOf(field)].reset();
             return true;
         }
-        Consumed(start, Position());
+        m_lineEnds.Consumed(start, Position());
         if (!token) {
             missing = true;
             m_numbers[IndexOf(field)] = 0;
@@ -230,7 +204,7 @@ private:
             Failed(error, field.name);
             return false;
         }
-        Consumed(start, Position());
+        m_lineEnds.Consumed(start, Position());
         if (missing)
             return true;
         m_events.Text({&field, m_entry, LineOf(start), text});
@@ -277,12 +251,10 @@ private:
     std::optional<ReadWindow::Reader> m_walkReader;
     TextFile m_walk;
     std::uint64_t m_walkBase = 0;  // where m_walk was opened
+    LineEnds m_lineEnds{m_window, m_events};
     int m_entry = 0;
     int m_entries = 0;
     bool m_lastLineWithoutLineEnd = false;
-    unsigned char m_previousByte = 0;
-    std::uint64_t m_loneCarriageReturns = 0;
-    std::uint64_t m_firstLineOfLoneCarriageReturn = 0;
     std::optional<std::uint64_t> m_shiftedBy;  // the blank line that shifted this entry
     std::array<std::optional<std::int32_t>, kFields.size()> m_numbers{};
 };
