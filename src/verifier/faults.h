@@ -93,9 +93,10 @@ struct LabelNotUtf8 {
 // A control character (C0 but LF and tab, DEL, C1) in a text line, which a terminal may obey.
 struct ControlCharacter {
     const Field* field; int entry;
-    std::uint32_t code;  // U+0000..U+009F; a raw byte 80..9F outside UTF-8 as itself
+    std::uint32_t code;  // U+0000..U+009F, or a byte 80..9F outside UTF-8
     std::size_t at;      // the byte, from 0
     std::size_t count;   // in the line
+    bool raw = false;    // the first is a byte outside UTF-8
     bool operator==(const ControlCharacter&) const = default;
 };
 struct LabelTooLong {

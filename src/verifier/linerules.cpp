@@ -48,9 +48,9 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 std::optional<ControlCharacter> FindControlCharacters(const Field& field, int entry, std::string_view text)
 {
     std::optional<ControlCharacter> found;
-    const auto control = [&](std::uint32_t code, std::size_t at) {
+    const auto control = [&](std::uint32_t code, std::size_t at, bool raw = false) {
         if (!found)
-            found = ControlCharacter{&field, entry, code, at, 0};
+            found = ControlCharacter{&field, entry, code, at, 0, raw};
         ++found->count;
     };
     for (std::size_t at = 0; at < text.size();) {
@@ -71,7 +71,7 @@ std::optional<ControlCharacter> FindControlCharacters(const Field& field, int en
                          text.begin() + static_cast<std::ptrdiff_t>(at + length), IsContinuation)) {
             // ASCII, or a byte outside UTF-8: raw 80..9F is C1 to an 8-bit terminal.
             if (byte >= 0x80 && byte <= 0x9F)
-                control(byte, at);
+                control(byte, at, true);
             ++at;
             continue;
         }

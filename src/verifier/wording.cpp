@@ -152,7 +152,7 @@ std::string ControlName(std::uint32_t code)
 std::string Words(const ControlCharacter& f)
 {
     std::string message = Named(f.field) + " " + EntryName(f.entry) + " tient un caractère de contrôle (" +
-                          (f.code >= 0x80 ? "U+00" : "octet ") + Hex(f.code, 2) + ", " + ControlName(f.code) + ") à l'octet " + std::to_string(f.at + 1);
+                          (f.code >= 0x80 && !f.raw ? "U+00" : "octet ") + Hex(f.code, 2) + ", " + ControlName(f.code) + ") à l'octet " + std::to_string(f.at + 1);
     if (f.count > 1)
         message += ", et " + std::to_string(f.count - 1) + " autre" + (f.count > 2 ? "s" : "");
     return message + " : vorla2 l'écrit tel quel, et le terminal peut y obéir (effacer l'écran, changer son titre) ; ôtez-le";

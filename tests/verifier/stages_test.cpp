@@ -227,7 +227,7 @@ TEST(TextDiagnosis, ControlCharacters)
         {"NUL", std::string("a\0b", 3), ControlCharacter{&kLibelle, 3, 0x00, 1, 1}},
         {"DEL", "ab\x7F", ControlCharacter{&kLibelle, 3, 0x7F, 2, 1}},
         {"C1 in UTF-8", "x\xC2\x9B" "2J", ControlCharacter{&kLibelle, 3, 0x9B, 1, 1}},
-        {"raw C1 byte", "x\x9B" "2J", ControlCharacter{&kLibelle, 3, 0x9B, 1, 1}},
+        {"raw C1 byte", "x\x9B" "2J", ControlCharacter{&kLibelle, 3, 0x9B, 1, 1, true}},
         {"cut-short sequence", "\xC2", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -433,6 +433,9 @@ TEST(Verifier, BoundedMemory)
         {"NUL bytes where a number belongs", "head -c 300000000 /dev/zero", 1,
          "-:1: avertissement : ligne vide après la dernière entrée", ""},
         // vorla2 stops at the Ctrl-Z; what follows is counted so far and no further.
+        // 10^8 blank lines (CR alone) where the second number belongs.
+        {"blank lines where a number belongs", "(printf '1\\r\\n'; head -c 100000000 /dev/zero | tr '\\0' '\\r')", 1,
+         "-:100000001: avertissement : entrée 1 coupée par la fin du fichier : « systeme »", ""},
         {"an endless stream after Ctrl-Z", "(" + entry + "; cat /dev/zero)", 1,
          "ne lit jamais les octets qui le suivent (plus de 16777216, non comptés au-delà)", ""},
         {"a label longer than memory", "(printf '1\\r\\n1\\r\\n1\\r\\n'; head -c 300000000 /dev/zero | tr '\\0' a)",
