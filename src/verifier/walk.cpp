@@ -90,6 +90,7 @@ private:
         }
         return stretch.end;
     }
+
     std::uint64_t LineOf(std::uint64_t offset) { return m_window.LineOf(offset); }
     std::uint64_t LineBefore(std::uint64_t offset) { return LineOf(offset == 0 ? 0 : offset - 1); }
 
