@@ -31,14 +31,14 @@ for target in "$@"; do
     # The checker reads long blank stretches apart (from 64 KiB on): its inputs may be larger,
     # and its regressions, which hold such stretches, seed the run too (new inputs go to $work).
     max_len=4096
-    seeds="$here/corpus/$target"
+    more_seeds=
     if [ "$target" = verifier ]; then
         max_len=262144
-        seeds="$seeds $here/regressions/$target"
+        more_seeds="$here/regressions/$target"
     fi
 
     echo "== $target: fuzzing for $seconds s"
     # -timeout: no single input may take seconds; -rss_limit_mb: nor grow without bound.
     "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$artifacts" "$work" $seeds
+        -artifact_prefix="$artifacts" "$work" "$here/corpus/$target" ${more_seeds:+"$more_seeds"}
 done
