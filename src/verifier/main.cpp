@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "  avertissement  vorla2 l'accepte sans rien dire, mais c'est presque toujours une faute\n"
     "Les lignes se comptent comme un éditeur les compte : CR LF, CR seul et LF seul terminent chacun une ligne.\n"
     "Code de sortie, le pire des fichiers : 0 rien à signaler, 1 avertissements seulement,\n"
-    "2 erreurs ou fichier illisible, 3 rapport impossible à écrire.\n"
+    "2 erreurs ou fichier illisible, 3 rapport impossible à écrire ou à faire (mémoire insuffisante).\n"
     "  -h, --help     cette aide\n"
     "      --version  la version\n";
 
