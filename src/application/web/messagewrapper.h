@@ -1,0 +1,24 @@
+// The message wrapper. The page hands each click to the handler of its control inside one: a
+// failure that escapes the handler stops here and is handed to the application's exception
+// handler, and the click counts as handled.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace application {
+
+// Shows the failure being handled; call it only inside a catch block.
+void HandleException(const std::string& sender) noexcept;
+
+template <class Handler>
+void RunWrapped(const std::string& sender, Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (...) {
+        HandleException(sender);
+    }
+}
+
+}  // namespace application
