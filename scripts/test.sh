@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once in a plain build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets briefly, and the
+# AddressSanitizer and UndefinedBehaviorSanitizer (the web page built first and tested in the
+# plain build); then the fuzz targets briefly, and the
 # Windows build under Wine, and the Debian package. The builds are the presets of
 # CMakePresets.json.
 set -euo pipefail
@@ -16,6 +17,8 @@ run_suite() {
     ctest --preset "$preset" -j "$jobs"
 }
 
+# The web page first, so that the plain suite runs its tests in Chromium.
+bash scripts/web-build.sh
 run_suite default
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite sanitize

@@ -39,6 +39,7 @@ def served_site(site):
     finally:
         server.terminate()
         server.wait(timeout=10)
+        server.stdout.close()
 
 
 @contextlib.contextmanager
@@ -85,6 +86,9 @@ class Page:
 
     def waiting(self):
         return self.js('return vorla2Test.waiting()')
+
+    def reference(self):
+        return self.js('return vorla2Test.reference()')
 
     def focused_id(self):
         return self.js('return document.activeElement ? document.activeElement.id : null')

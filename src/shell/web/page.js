@@ -22,8 +22,18 @@
   const terminal = new Terminal({ cols: 80, rows: 25, screenReaderMode: true, convertEol: false,
                                   scrollback: 5000, fontSize: 15 });
   terminal.open(byId('terminal'));
-  // Tab and Shift-Tab move the focus on, so that the keyboard can always leave the console.
-  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  // Tab and Shift-Tab leave the console, so that the keyboard alone can always reach the
+  // rest: back to Button1, on to the checker's findings (or round to the top).
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.key !== 'Tab')
+      return true;
+    if (event.type === 'keydown') {
+      event.preventDefault();
+      const findingsShown = !byId('findings').hidden;
+      (event.shiftKey ? byId('Button1') : byId(findingsShown ? 'findings-text' : 'open-file')).focus();
+    }
+    return false;
+  });
 
   const decoder = new TextDecoder('utf-8');
   const received = [];       // every byte the program wrote, in order
@@ -31,7 +41,7 @@
   let line = [];             // the line being typed, one character a string
   let pendingRead = null;    // the program's read that waits for a line
   let clickStarted = 0;      // when the running click began
-  const timings = { formShown: null, firstQuestion: null };
+  const timings = { formShown: null, firstQuestion: null, clickToBox: null };
 
   function writeOutput(bytes) {
     for (const byte of bytes)
@@ -155,6 +165,8 @@
   let boxShown = null;
 
   function showBox(caption, text) {
+    if (clickStarted !== 0)
+      timings.clickToBox = performance.now() - clickStarted;
     return new Promise((resolve) => {
       const focused = document.activeElement;
       byId('error-caption').textContent = caption;
@@ -198,7 +210,7 @@
   };
 
   let shippedBytes = null;
-  let reference = { name: kReferenceName, shipped: true };
+  let reference = { name: kReferenceName, shipped: true, loads: 0 };
   let findings = null;
 
   // In the program's current directory under its own name. A query that holds the file keeps
@@ -224,7 +236,7 @@
 
   function useReference(name, bytes, shipped) {
     installReference(bytes);
-    reference = { name, shipped };
+    reference = { name, shipped, loads: reference.loads + 1 };
     byId('reference-name').textContent = name;
     byId('reference-origin').textContent = shipped ? '(fourni avec vorla2)' : '(le vôtre, gardé par ce navigateur)';
     byId('shipped-file').hidden = shipped;
@@ -309,9 +321,11 @@
     outputLength: () => received.length,
     box: () => (boxShown ? { caption: boxShown.caption, text: boxShown.text } : null),
     waiting: () => pendingRead !== null,
+    typedAhead: () => typedLines.length,
     clickRuns: () => clickRuns,
     formShown: () => !byId('Form1').hidden,
-    reference: () => ({ name: reference.name, shipped: reference.shipped }),
+    // The file in use; `loads` counts the files put in place since the page opened.
+    reference: () => Object.assign({}, reference),
     findings: () => (findings ? { status: findings.status, text: findings.text } : null),
     timings: () => Object.assign({}, timings),
   };
