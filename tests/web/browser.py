@@ -57,6 +57,10 @@ def chromium(width=1280, height=1000, profile=None):
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')
         driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        if width < 500:
+            # Headless windows are never narrower than 500 pixels: a phone's screen is emulated.
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                   {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': True})
         try:
             yield driver
         finally:

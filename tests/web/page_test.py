@@ -141,8 +141,10 @@ class Dialogues(PageTest):
     CASES = [
         # (what, the lines typed (Ctrl-D ends the input there), reference); each dialogue ends
         # with an end of input, which completes the listing, unless it failed before.
-        ('the shipped file listed whole, to the next questions', ['0', '2', '0', '2'] + [''] * SHIPPED_ENTRIES, SHIPPED),
-        ('one part and one system, through some pauses', ['1', '2', '1', '2', '', ''], SHIPPED),
+        ('the shipped file listed whole, to the next questions',
+         ['0', '2', '0', '2'] + ['suite'] * SHIPPED_ENTRIES + ['1'], SHIPPED),
+        ('one part and one system; Enter alone at a pause waits for one more line',
+         ['1', '2', '1', '2', '', '', 'a', ''], SHIPPED),
         ('answers out of their sets are asked again', ['7', '-1', '3', '5', '2', '0', '9', '2', ''], SHIPPED),
         ('a word for a number', ['1', 'x'], SHIPPED),
         ('Backspace edits the answer', ['12' + Keys.BACKSPACE, '2', '0' + Keys.BACKSPACE + '1', '2', ''], SHIPPED),
@@ -250,9 +252,30 @@ class OwnFile(PageTest):
         self.assertEqual((page.reference()['name'], page.reference()['shipped']), ('mon-fichier.ref', False))
         self.assert_dialogue_as_driver(page, TWO_ENTRIES, ['0', '2', '0', '2', ''])
 
+        # Dropped on the page, while a dialogue waits: the findings show at once, the dialogue
+        # goes on with the file it opened, and the next click reads the new one.
         page = self.open_page()
+        self.driver.find_element(By.ID, 'Button1').click()
+        self.type_steps(page, ['0', '2', '0', '2'])
+        before = page.output()
         bad = FIXTURES / 'bad-number.ref'
-        self.use_file(page, bad)
+        loads = page.reference()['loads']
+        page.js("""const file = new File([Uint8Array.from(arguments[0])], arguments[1]);
+                   const transfer = new DataTransfer();
+                   transfer.items.add(file);
+                   document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));""",
+                list(bad.read_bytes()), bad.name)
+        wait_for(lambda: page.reference()['loads'] > loads, what='the dropped file')
+        self.assertEqual(page.reference()['name'], bad.name)
+        # Text and Enter end a pause at once (Enter alone waits for one more line).
+        self.keys('a', Keys.ENTER)
+        wait_for(lambda: len(page.output()) > len(before), what='the next entry')
+        self.settled(page)
+        self.assertEqual(page.output(), run_driver(TWO_ENTRIES, ['0', '2', '0', '2', 'a'])[0][:len(page.output())])
+        self.ctrl('d')
+        wait_for(page.box, what='the box')
+        self.keys(Keys.ENTER)
+        wait_for(lambda: not page.js('return vorla2Test.clickRuns()'), what='the click to end')
         findings = page.js('return vorla2Test.findings()')
         verifier = subprocess.run([VERIFIER, bad.name],
                                   cwd=bad.parent, capture_output=True)
@@ -268,6 +291,18 @@ class OwnFile(PageTest):
         self.assertFalse(self.driver.find_element(By.ID, 'findings').is_displayed())
         page = self.open_page()
         self.assertEqual((page.reference()['name'], page.reference()['shipped']), ('vorla.ref', True))
+
+
+class NoWebAssembly(PageTest):
+    """A browser without WebAssembly is told so, in French."""
+
+    def test_the_sentence(self):
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': 'delete window.WebAssembly;'})
+        self.driver.get(self.address)
+        sentence = wait_for(lambda: self.driver.find_element(By.ID, 'no-webassembly').is_displayed()
+                            and self.driver.find_element(By.ID, 'no-webassembly').text, what='the sentence')
+        self.assertIn('ne sait pas exécuter WebAssembly', sentence)
+        self.assertFalse(self.driver.find_element(By.ID, 'Button1').is_displayed())
 
 
 class Offline(PageTest):

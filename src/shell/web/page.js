@@ -20,7 +20,7 @@
   // ---- The console: what the program writes, and the lines the user types for it. ----
 
   const terminal = new Terminal({ cols: 80, rows: 25, screenReaderMode: true, convertEol: false,
-                                  scrollback: 5000, fontSize: 15 });
+                                  scrollback: 5000, fontSize: 13 });
   terminal.open(byId('terminal'));
   // Tab and Shift-Tab leave the console, so that the keyboard alone can always reach the
   // rest: back to Button1, on to the checker's findings (or round to the top).
