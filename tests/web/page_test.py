@@ -306,12 +306,14 @@ class NoWebAssembly(PageTest):
 
 
 class Offline(PageTest):
-    """After one visit the page works with the server gone."""
+    """After one visit the page works with the server gone, and a browser can install it."""
 
     def test_reload_without_the_server(self):
         page = self.open_page()
         wait_for(lambda: page.js('return !!navigator.serviceWorker.controller'), timeout=30,
                  what='the service worker to take the page')
+        self.assertEqual(self.driver.execute_cdp_cmd('Page.getAppManifest', {})['errors'], [])
+        self.assertEqual(self.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
         self.site_context.__exit__(None, None, None)
         page = self.open_page()
         self.assert_dialogue_as_driver(page, SHIPPED.read_bytes(), ['0', '2', '0', '2', ''])
