@@ -30,6 +30,10 @@ FIRST_QUESTION = b'Quelle partie du corps voulez-vous considerer ?'
 CTRL_D = 'ctrl-d'
 
 
+class Paste(str):
+    """A block pasted into the console, its lines ended by LF as a clipboard holds them."""
+
+
 def entry(partie, systeme, etude, libelle, organique):
     lines = [str(partie), str(systeme), str(etude), libelle, 't5', 't6', str(organique), '0',
              't9', 't10', 't11', 't12', 't13']
@@ -53,6 +57,9 @@ def console_bytes(typed):
     an end of input."""
     handed = b''
     for step in typed:
+        if isinstance(step, Paste):
+            handed += b''.join(line.encode('utf-8') + b'\r\n' for line in step.split('\n')[:-1])
+            continue
         if step in (CTRL_D, '\x1a'):
             break
         line = []
@@ -103,7 +110,13 @@ class PageTest(unittest.TestCase):
             self.settled(page)
             if page.box():
                 break
-            if step == CTRL_D:
+            if isinstance(step, Paste):
+                page.js("""const transfer = new DataTransfer();
+                           transfer.setData('text/plain', arguments[0]);
+                           document.querySelector('.xterm-helper-textarea').dispatchEvent(
+                               new ClipboardEvent('paste', {clipboardData: transfer, bubbles: true, cancelable: true}));""",
+                        str(step))
+            elif step == CTRL_D:
                 self.ctrl('d')
             else:
                 self.keys(step, Keys.ENTER)
@@ -147,6 +160,7 @@ class Dialogues(PageTest):
          ['1', '2', '1', '2', '', '', 'a', ''], SHIPPED),
         ('answers out of their sets are asked again', ['7', '-1', '3', '5', '2', '0', '9', '2', ''], SHIPPED),
         ('a word for a number', ['1', 'x'], SHIPPED),
+        ('a pasted block is typed ahead', [Paste('2\n1\n0\n2\nsuite\nsuite\n'), 'a'], SHIPPED),
         ('Backspace edits the answer', ['12' + Keys.BACKSPACE, '2', '0' + Keys.BACKSPACE + '1', '2', ''], SHIPPED),
         ('Ctrl-D at the first question', [CTRL_D], SHIPPED),
         ('Ctrl-D at the third question', ['4', '1', CTRL_D], SHIPPED),
