@@ -7,11 +7,11 @@ Usage: page_test.py --site build-web/site --query build/tools/vorla2-query
 Exits 77 (skipped) when the site has not been built."""
 import argparse
 import pathlib
-import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -378,6 +378,16 @@ class PhoneWidth(PageTest):
         self.assertLessEqual(sizes['form'], sizes['page'])
         self.assertTrue(sizes['scrolls'])
         self.assert_dialogue_as_driver(page, SHIPPED.read_bytes(), ['0', '2', '0', '2', ''])
+
+
+class Zip(unittest.TestCase):
+    """vorla2-web-0.1.zip holds the site, in one folder, byte for byte."""
+
+    def test_the_zip_is_the_site(self):
+        with zipfile.ZipFile(SITE.parent / 'vorla2-web-0.1.zip') as archive:
+            held = {name: archive.read(name) for name in archive.namelist() if not name.endswith('/')}
+        self.assertEqual(held, {f'vorla2-web-0.1/{path.name}': path.read_bytes()
+                                for path in SITE.iterdir() if path.is_file()})
 
 
 def main():
