@@ -1,5 +1,7 @@
 #include "generate.h"
 
+#include "touslesorganes/entryformat.h"
+
 #include <iterator>
 #include <string_view>
 
@@ -48,19 +50,27 @@ void AppendInteger(std::string& out, std::uint32_t value)
 
 void AppendEntry(std::string& out, std::uint64_t& seed)
 {
-    AppendInteger(out, Between(seed, 1, 4));    // partie
-    AppendInteger(out, Between(seed, 1, 9));    // systeme
-    AppendInteger(out, Between(seed, 0, 1));    // etude
-    AppendText(out, seed, 40, 90);              // libelle
-    AppendText(out, seed, 8, 24);               // texte5
-    AppendText(out, seed, 60, 140);             // texte6
-    AppendInteger(out, Between(seed, 0, 1));    // etudeorganique
-    AppendInteger(out, Between(seed, 1, 3));    // entier8
-    AppendText(out, seed, 15, 40);              // texte9
-    AppendText(out, seed, 15, 40);              // texte10
-    AppendText(out, seed, 0, 0);                // texte11 to texte13 are mostly empty
-    AppendText(out, seed, 0, 0);
-    AppendText(out, seed, 0, 0);
+    using namespace touslesorganes;
+    // Lengths of the texts; texte11 to texte13 are mostly empty.
+    const struct {
+        const Field* field;
+        std::uint32_t low, high;
+    } kTextLengths[] = {
+        {&kLibelle, 40, 90}, {&kTexte5, 8, 24}, {&kTexte6, 60, 140}, {&kTexte9, 15, 40},
+        {&kTexte10, 15, 40}, {&kTexte11, 0, 0},  {&kTexte12, 0, 0},   {&kTexte13, 0, 0},
+    };
+    for (const Field* field : kFields) {
+        if (field->kind == FieldKind::Text) {
+            for (const auto& text : kTextLengths)
+                if (text.field == field)
+                    AppendText(out, seed, text.low, text.high);
+            continue;
+        }
+        // Codes within their sets; entry numbers 1 to 3, so that some repeat.
+        const auto first = static_cast<std::uint32_t>(field->firstCode);
+        const auto last = static_cast<std::uint32_t>(first + field->codeNames.size() - 1);
+        AppendInteger(out, field->codeNames.empty() ? Between(seed, 1, 3) : Between(seed, first, last));
+    }
 }
 
 std::string ReferenceFile(std::uint64_t entries)

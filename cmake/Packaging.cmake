@@ -9,9 +9,21 @@ vorla2 asks, in French, which part of the body, what kind of study, which
 body system and what kind of organic study to consider, and lists every entry
 of its reference file that matches, one at a time, then asks again. Its window
 holds one button that starts the questions in the terminal.
+]=])
+# vorla2-table is built on Linux only.
+if(WIN32)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION [=[
 
-The package ships the reference, a menu entry and vorla2-verifier, which tells
-authors of reference files where and why vorla2 refuses a file.]=])
+The package ships the reference, its format (FORMAT.txt) and vorla2-verifier,
+which tells authors of reference files where and why vorla2 refuses a file.]=])
+else()
+  string(APPEND CPACK_PACKAGE_DESCRIPTION [=[
+
+The package ships the reference, a menu entry, the manual page of the
+reference file's format, vorla.ref(5), and two tools for its authors:
+vorla2-verifier, which tells where and why vorla2 refuses a file, and
+vorla2-table, which turns a reference file into a spreadsheet table and back.]=])
+endif()
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 

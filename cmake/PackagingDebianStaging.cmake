@@ -3,7 +3,7 @@
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 
 # Manual pages and the changelog compressed, with no name or time stamp in the header.
-file(GLOB_RECURSE pages "${root}/share/man/*.1")
+file(GLOB_RECURSE pages "${root}/share/man/*.1" "${root}/share/man/*.5")
 foreach(file IN LISTS pages ITEMS "${root}/share/doc/vorla2/changelog")
   execute_process(COMMAND gzip -9n "${file}" RESULT_VARIABLE failed)
   if(failed)

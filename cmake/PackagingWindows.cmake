@@ -1,8 +1,8 @@
 # The Windows packages, made on Linux: an installer (NSIS, Debian's makensis) and a zip, both
 # holding the install tree, which on Windows is one folder (see VORLA2_INSTALL_PROGRAMDIR).
 # The zip unpacks into one folder of the package's name, as CPack's archives do by default.
-# Included by Packaging.cmake before CPack; VORLA2_WINDOWS_ICON and VORLA2_WINDOWS_DESCRIPTION
-# come from the program's build.
+# Included by Packaging.cmake before CPack; VORLA2_WINDOWS_ICON comes from the program's build
+# (src/shell/icons), VORLA2_DESCRIPTION from cmake/Version.cmake.
 set(CPACK_GENERATOR NSIS ZIP)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-win64)
 # The folder under Program Files, the Start-menu folder and the installer's title.
@@ -50,7 +50,7 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # vendor's registry key, which CPack's own uninstaller leaves empty behind.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA [[
   SetOutPath "$INSTDIR"
-  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\vorla2.lnk" "$INSTDIR\vorla2.exe" "" "$INSTDIR\vorla2.exe" 0 SW_SHOWNORMAL "" "@VORLA2_WINDOWS_DESCRIPTION@"
+  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\vorla2.lnk" "$INSTDIR\vorla2.exe" "" "$INSTDIR\vorla2.exe" 0 SW_SHOWNORMAL "" "@VORLA2_DESCRIPTION@"
 ]])
 string(CONFIGURE "${CPACK_NSIS_CREATE_ICONS_EXTRA}" CPACK_NSIS_CREATE_ICONS_EXTRA @ONLY)
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "

@@ -15,9 +15,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Static: Wine has no copy of the compiler's C++ run-time DLLs, and a program that asks for
-# them exits with 53 before main. binmode.o puts the C run-time's own streams (standard error
-# of the test driver) in binary mode, so that no LF becomes CR LF behind our back.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static /usr/${VORLA2_MINGW_TRIPLET}/lib/binmode.o")
+# them exits with 53 before main. The C run-time's streams stay in text mode (LF written as
+# CR LF); a program that must write LF alone says so itself (tools/binary_standard_error.cpp).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # CTest and gtest_discover_tests run the .exe files through Wine.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)

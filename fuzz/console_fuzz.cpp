@@ -7,13 +7,14 @@
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/dialogue.h"
+#include "touslesorganes/entryformat.h"
 #include "touslesorganes/etudie.h"
 #include "touslesorganes/listing.h"
 #include "touslesorganes/reference.h"
 
 namespace {
 
-fuzzfiles::QueryFiles* g_files = nullptr;
+fuzz::QueryFiles* g_files = nullptr;
 
 // Entries in and out of every set, so that every answer lists something and some answers
 // list nothing.
@@ -28,11 +29,16 @@ std::string Entry(int partie, int systeme, int etude, const char* libelle, int o
     return lines;
 }
 
+bool Taken(const touslesorganes::Field& field, std::int64_t answer)
+{
+    return answer >= field.answers->first && answer <= field.answers->last;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static fuzzfiles::QueryFiles files;
+    static fuzz::QueryFiles files;
     g_files = &files;
     std::string reference;
     reference += Entry(1, 1, 1, "cerveau", 1);
@@ -40,13 +46,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     reference += Entry(3, 2, 1, "coeur", 0);
     reference += Entry(4, 9, 0, "genou", 1);
     reference += Entry(7, 12, 3, "hors des tables", -1);
-    fuzzfiles::Fill(g_files->reference, reference);
+    fuzz::Fill(g_files->reference, reference);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzfiles::Fill(g_files->input, {reinterpret_cast<const char*>(data), size});
+    fuzz::Fill(g_files->input, {reinterpret_cast<const char*>(data), size});
     g_files->Begin();
     touslesorganes::etudie entree;
     platform::TextFile fichier;
@@ -56,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (;;) {
             const touslesorganes::choix reponses = touslesorganes::PoserQuestions();
             // The answers are always brought into their sets.
-            if (reponses.choixpartie < 0 || reponses.choixpartie > 5 || reponses.choixetude > 2
-                || reponses.choixsysteme < 0 || reponses.choixsysteme > 9 || reponses.choixorganique < 0
-                || reponses.choixorganique > 2)
+            if (!Taken(touslesorganes::kPartie, reponses.choixpartie) || !Taken(touslesorganes::kEtude, reponses.choixetude)
+                || !Taken(touslesorganes::kSysteme, reponses.choixsysteme)
+                || !Taken(touslesorganes::kEtudeOrganique, reponses.choixorganique))
                 std::abort();
             touslesorganes::RembobinerReference(fichier);
             touslesorganes::ListerEtudes(fichier, entree, reponses);

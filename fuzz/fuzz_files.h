@@ -17,7 +17,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace fuzzfiles {
+namespace fuzz {
 
 // A memory file, kept for the whole run and refilled for each input.
 inline int MakeMemoryFile(const char* name)
@@ -137,4 +137,4 @@ struct QueryFiles {
     int output;
 };
 
-}  // namespace fuzzfiles
+}  // namespace fuzz

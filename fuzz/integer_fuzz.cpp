@@ -3,6 +3,7 @@
 #include "fuzz_files.h"
 
 #include "platform/iocodes.h"
+#include "platform/integersyntax.h"
 #include "platform/ioerror.h"
 #include "platform/textfile.h"
 
@@ -106,7 +107,7 @@ std::vector<Read> PlainReads(std::string_view bytes)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_file = fuzzfiles::MakeMemoryFile("integers");
+    g_file = fuzz::MakeMemoryFile("integers");
     return 0;
 }
 
@@ -116,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The token alone, as read integer hands it over (at most 32 bytes).
     if (size <= 32) {
-        std::int32_t value = 0;
-        const bool valid = platform::ParseInteger(bytes, value);
+        const platform::ParsedInteger parsed = platform::ParseInteger(bytes);
+        const bool valid = parsed.refusal == platform::IntegerRefusal::None;
+        const std::int32_t value = parsed.value;
         const std::optional<std::int32_t> expected = PlainParse(bytes);
         if (valid != expected.has_value() || (valid && value != *expected)) {
             std::fprintf(stderr, "ParseInteger differs: valid %d value %d, expected valid %d value %d\n", valid,
@@ -130,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // standard input's rule, where the read that meets the end fails with 100.
     const std::vector<Read> expected = PlainReads(bytes);
     for (const bool pastEndFails : {false, true}) {
-        fuzzfiles::Fill(g_file, bytes);
+        fuzz::Fill(g_file, bytes);
         platform::TextFile file;
         file.BindHandle(g_file);
         file.SetReadIntegerPastEndFails(pastEndFails);

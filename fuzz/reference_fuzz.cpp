@@ -12,13 +12,13 @@
 
 namespace {
 
-fuzzfiles::QueryFiles* g_files = nullptr;
+fuzz::QueryFiles* g_files = nullptr;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static fuzzfiles::QueryFiles files;
+    static fuzz::QueryFiles files;
     g_files = &files;
     return 0;
 }
@@ -26,13 +26,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzzfiles::Fill(g_files->reference, bytes);
+    fuzz::Fill(g_files->reference, bytes);
     // A pause takes a character and the rest of its line. An entry needs at least thirteen
     // bytes, so this is always enough pauses.
     std::string pauses;
     for (std::size_t i = 0; i <= size / 13 + 1; ++i)
         pauses += "x\r\n";
-    fuzzfiles::Fill(g_files->input, pauses);
+    fuzz::Fill(g_files->input, pauses);
     g_files->Begin();
     touslesorganes::etudie entree;
     platform::TextFile fichier;

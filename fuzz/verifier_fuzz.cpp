@@ -6,9 +6,9 @@
 #include "platform/ioerror.h"
 #include "platform/statements.h"
 #include "platform/textfile.h"
+#include "touslesorganes/entryformat.h"
 #include "touslesorganes/etudie.h"
 #include "touslesorganes/reference.h"
-#include "verifier/rules.h"
 #include "verifier/verifier.h"
 
 #include <cstdio>
@@ -16,6 +16,8 @@
 #include <string>
 
 namespace {
+
+using touslesorganes::kFields;
 
 struct Verdict {
     int entries = 0;
@@ -39,8 +41,8 @@ Verdict ProgramVerdict()
         platform::OpenForReadingChecked(fichier);
         while (!platform::EndOfFileChecked(fichier)) {
             ++verdict.entries;
-            for (field = 0; field < verifier::kFields.size(); ++field) {
-                if (verifier::kFields[field].kind == verifier::Kind::Integer)
+            for (field = 0; field < kFields.size(); ++field) {
+                if (kFields[field]->kind == touslesorganes::FieldKind::Integer)
                     platform::ReadIntegerLine(fichier);
                 else
                     platform::ReadTextLine(fichier, text);
@@ -49,7 +51,7 @@ Verdict ProgramVerdict()
     } catch (const platform::EInOutError& error) {
         verdict.code = error.ErrorCode();
         verdict.entry = verdict.entries;
-        verdict.field = verifier::kFields[field].name;
+        verdict.field = kFields[field]->name;
     }
     platform::SetInOutResult(0);
     return verdict;
@@ -92,7 +94,7 @@ std::optional<int> LireEtudieVerdict(int& entries)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_reference = fuzzfiles::MakeMemoryFile("vorla.ref");
+    g_reference = fuzz::MakeMemoryFile("vorla.ref");
     // Each opening by this name is a new open file of the memory file, at its first byte.
     g_path = "/proc/self/fd/" + std::to_string(g_reference);
     return 0;
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzfiles::Fill(g_reference, std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::Fill(g_reference, std::string_view(reinterpret_cast<const char*>(data), size));
     const Verdict program = ProgramVerdict();
     int entries = 0;
     if (LireEtudieVerdict(entries) != program.code || entries != program.entries)

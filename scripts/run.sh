@@ -3,14 +3,14 @@
 # no tests, no benchmarks), and starts vorla2 in data/ with the shipped reference. The questions
 # are asked in this terminal; the window holds only the button. Without a display, vorla2 runs
 # on a virtual one (Xvfb) and its button is clicked for you; when the dialogue ends in an error,
-# a screenshot of the box is saved and the program is ended cleanly, with exit code 0.
+# a screenshot of the box is saved, its words are written here (read from the box itself,
+# through the accessibility interface), and the program is ended cleanly, with exit code 0.
 # Usage: scripts/run.sh [DIRECTORY]   (the directory holding vorla.ref; data/ by default)
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh build run
-cmake --preset default >/dev/null
-cmake --build --preset default --target vorla2 >&2
+cmake --workflow --preset run >&2
 
 program=$top/build/src/shell/vorla2
 directory=$(cd "${1:-$top/data}" && pwd)
@@ -42,13 +42,14 @@ fi
 say "starting vorla2 in $directory on a virtual display (Xvfb) and clicking its button for you."
 
 scratch=$(mktemp -d)
-xvfb='' windowmanager='' vorla2=''
+xvfb='' windowmanager='' vorla2='' sessionbus='' accessibility=''
 cleanup() {
-    # Only what this script started, by its id; the server never outlives the script.
-    for pid in $vorla2 $windowmanager $xvfb; do
+    # Only what this script started, by its id; the server never outlives the script. The
+    # accessibility registry, which its bus started, ends with the session bus.
+    for pid in $vorla2 $accessibility $sessionbus $windowmanager $xvfb; do
         kill "$pid" 2>/dev/null || true
     done
-    for pid in $vorla2 $windowmanager $xvfb; do
+    for pid in $vorla2 $accessibility $sessionbus $windowmanager $xvfb; do
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$scratch"
@@ -82,6 +83,24 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
+# Nobody sees the virtual display, so the box's words are read from the box itself, through
+# the accessibility interface Qt gives its windows (AT-SPI): on a session bus of this script's
+# own, the accessibility bus, which Qt joins when told to always do so.
+if /usr/bin/python3 -c 'import dbus' 2>/dev/null && command -v dbus-daemon >/dev/null &&
+    [[ -x /usr/libexec/at-spi-bus-launcher ]]; then
+    dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" 2>/dev/null &
+    sessionbus=$!
+    if poll 100 grep -q . "$scratch/bus"; then
+        export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
+        # Its socket in a folder of ours, not in the user's home.
+        mkdir -m 700 "$scratch/accessibility"
+        XDG_RUNTIME_DIR=$scratch/accessibility /usr/libexec/at-spi-bus-launcher --launch-immediately \
+            >/dev/null 2>&1 &
+        accessibility=$!
+        export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    fi
+fi
+
 # A window manager, when there is one, lets the program be closed as a user would close it.
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
@@ -113,7 +132,8 @@ fi
 form=$(find_window Form1)
 explain "to end: a word instead of a number, or Ctrl-D at a question, ends the dialogue; the box is saved as a screenshot and vorla2 ends. Ctrl-C ends at once."
 say "clicking Button1."
-xdotool mousemove --window "$form" 268 204 click 1
+source "$top/scripts/form.sh"
+xdotool mousemove --window "$form" $(button1_centre "$top/src/touslesorganes/TForm1.desc") click 1
 
 # Waits for the end of the program, or for the box of the error that ended the query.
 while kill -0 "$vorla2" 2>/dev/null; do
@@ -122,6 +142,9 @@ while kill -0 "$vorla2" 2>/dev/null; do
         shot=$top/build/vorla2-error-$(date +%Y%m%d-%H%M%S).png
         import -window root "$shot"
         say "the dialogue ended in an error; the box is in $shot"
+        if [[ -n $accessibility ]] && words=$(/usr/bin/python3 "$top/scripts/read-box.py" "$vorla2" 2>/dev/null); then
+            say "the box, captioned \"$(head -n 1 <<<"$words")\", says: $(tail -n +2 <<<"$words" | paste -sd ' ')"
+        fi
         # OK, then close the window as its close button would, so that the program ends normally.
         xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
         poll 50 box_gone || true

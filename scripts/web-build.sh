@@ -8,6 +8,5 @@ cd "$top"
 scripts/setup.sh web
 # Debian's emscripten finds its JavaScript modules (acorn) there, whichever node runs it.
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)"
+cmake --workflow --preset web
 echo "build-web/site and build-web/vorla2-web-0.1.zip are ready; scripts/web-serve.sh serves the site."

@@ -5,15 +5,15 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
-build=build-win-cross  # the windows-cross preset's
+build=build-win-cross  # the windows preset's
 
 for tool in x86_64-w64-mingw32-g++-posix cmake ninja makensis rsvg-convert icotool; do
     command -v "$tool" >/dev/null || { scripts/setup.sh windows; break; }
 done
 
 # The programs alone: their tests need GoogleTest built for Windows first (scripts/windows-test.sh).
-cmake --preset windows-cross -DVORLA2_TESTS=OFF >/dev/null
-cmake --build --preset windows-cross -j "$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset windows
 cpack --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
 package=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 printf '%s\n' "$build/src/shell/vorla2.exe" "$build/src/verifier/vorla2-verifier.exe" \

@@ -8,18 +8,18 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scripts/setup.sh windows
 
-jobs=$(nproc)
+# The workflow presets: configure, build (and test). As many jobs as processors, unless the
+# caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # The Linux driver and checker, whose outputs the Windows ones must match.
-cmake --preset driver >/dev/null
-cmake --build --preset driver -j "$jobs"
+cmake --workflow --preset driver >/dev/null
 
 # The programs and the packages, as the README's build command makes them.
 scripts/windows-build.sh >/dev/null
 
 tests/windows/build-googletest.sh "$top/build-win-cross/googletest" "$top/build-win-cross/gtest-prefix"
-cmake --preset windows-cross >/dev/null
-cmake --build --preset windows-cross -j "$jobs"
 
 # A Wine of our own (tests/support/wine-session.sh): a fresh prefix, shared by the test
 # programs; the tests that need a display start their own.
@@ -28,6 +28,6 @@ source tests/support/wine-session.sh
 trap end_session EXIT
 start_wine_prefix "$(mktemp -d /tmp/vorla2-wine.XXXXXX)"
 
-# A test that fails is run once more: right after heavy builds, Wine has been seen to fail a
-# program's start with no output at all; a real fault fails both times.
-ctest --preset windows-cross -j "$jobs" --repeat until-pass:2
+# The test preset runs a test that fails once more: right after heavy builds, Wine has been
+# seen to fail a program's start with no output at all; a real fault fails both times.
+cmake --workflow --preset windows-cross

@@ -3,13 +3,13 @@
 // sequence writes out standard output and the driver exits with status 3.
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include <cstdio>
 
 int main()
 {
-    platform::BindStandardFiles();
+    platform::StartProgram();
     try {
         touslesorganes::QueryReference();
     } catch (...) {

@@ -36,8 +36,7 @@ int ReportStartupFailure() noexcept
 
 int RunWithStartupGuard(const std::function<int()>& program)
 {
-    platform::BindStandardFiles();
-    platform::UseUtf8Console();
+    platform::StartProgram();
     PrepareRaiseSites();
     int exitCode = 0;
     try {

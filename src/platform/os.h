@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform::os {
 
@@ -18,12 +19,25 @@ struct Transfer {
 };
 
 // Opens an existing file for reading, letting others read it but not write it. A directory or
-// a device is refused with 5.
+// a device is refused with 5, except the null device, which reads as an empty file.
 int OpenForReading(const std::string& name, FileHandle& handle);
 int Close(FileHandle handle);
 Transfer Read(FileHandle handle, char* buffer, std::size_t size);
 // Writes all of `size` bytes unless an error stops it.
 Transfer Write(FileHandle handle, const char* buffer, std::size_t size);
+
+// How replacing a file ended: done (error 0), or where it stopped, with the I/O code and the
+// system's own words for the error.
+enum class ReplaceStep { CreateBeside, Write, Rename };
+struct Replacement {
+    int error = 0;
+    ReplaceStep step = ReplaceStep::CreateBeside;
+    std::string reason;
+};
+// Writes `bytes` to a new file beside `path`, flushes it to disk and renames it over `path`, so
+// that `path` is never left half written; nothing is left beside it. On POSIX a file that
+// existed keeps its permissions.
+Replacement ReplaceFile(const std::string& path, std::string_view bytes);
 
 // The process's standard handles (kNoHandle for one the process was started without), and
 // whether a handle can be used at all (0 when it can).
@@ -36,6 +50,13 @@ bool IsCharacterDevice(FileHandle handle);
 // A terminal delivers Enter as one byte, LF (through ICRNL) or CR, in every mode; the console
 // this program was made for delivers CR LF, so the standard input hands it on that way.
 bool DeliversEnterAsOneByte(FileHandle handle);
+// A terminal in canonical mode without ICRNL ends a line only at LF (Ctrl-J): the CR of Enter
+// stays inside the line and the read waits on. Such a terminal, when it is ours (this process
+// in its foreground), gets ICRNL back for as long as the program runs, so that Enter ends the
+// line and echoes as a new line; the user's setting is given back at every exit, at Ctrl-C and
+// the other signals that end or stop the process, and taken again when it is continued.
+// Called before the reads of a terminal; any other handle, or any other mode, is left as it is.
+void LetEnterEndLines(FileHandle handle);
 // A terminal or console: its end of input (Ctrl-D; Ctrl-Z then Enter) ends the reads that
 // meet it, not the device, which can be read again afterwards.
 bool CanBeReadAfterItsEnd(FileHandle handle);

@@ -31,6 +31,8 @@ void BindStandardFiles()
 {
     os::PrepareProcess();
     BindStandardFiles(os::StandardInputHandle(), os::StandardOutputHandle());
+    // From start-up on, so that answers typed ahead of the questions end at Enter too.
+    os::LetEnterEndLines(os::StandardInputHandle());
 }
 
 void BindStandardFiles(os::FileHandle input, os::FileHandle output)
@@ -68,6 +70,12 @@ void UseUtf8Console()
     Input();
     Output();
     std::atexit(GiveConsoleBack);
+}
+
+void StartProgram()
+{
+    BindStandardFiles();
+    UseUtf8Console();
 }
 
 void CloseStandardFiles()

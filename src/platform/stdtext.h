@@ -21,6 +21,10 @@ void BindStandardFiles(os::FileHandle input, os::FileHandle output);
 // output is written out first and then the console gets the user's code pages back.
 void UseUtf8Console();
 
+// The start-up every program of ours makes first: the process prepared (see os::PrepareProcess),
+// the standard files bound, and a Windows console set to UTF-8 until exit.
+void StartProgram();
+
 // Exit sequence: closes both, writing out what standard output still holds.
 // Nothing is reported any more at this point. Any exit that runs the C++ exit handlers
 // (std::exit, a toolkit's exit) does the same, once; the exit code stays the caller's.

@@ -24,7 +24,12 @@ public:
 class TextFile {
 public:
     static constexpr std::size_t kBufferSize = 128;
-    static constexpr unsigned char kCtrlZ = 26;  // marks the end of data
+    // The bytes a text file gives meaning to: CR ends a line (an LF after it belongs to it),
+    // Ctrl-Z marks the end of data, and a written line ends in CR LF.
+    static constexpr unsigned char kCarriageReturn = 13;
+    static constexpr unsigned char kLineFeed = 10;
+    static constexpr unsigned char kCtrlZ = 26;
+    static constexpr std::string_view kLineEnd = "\r\n";
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -104,9 +109,5 @@ private:
     char m_token[32] = {};
     std::size_t m_tokenLength = 0;
 };
-
-// Parses one integer token: decimal with an optional sign, or hexadecimal after "$", "x",
-// "X", "0x" or "0X", within 32 bits. False for anything else.
-bool ParseInteger(std::string_view token, std::int32_t& value);
 
 }  // namespace platform

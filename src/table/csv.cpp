@@ -1,5 +1,7 @@
 #include "table/csv.h"
 
+#include "touslesorganes/entryformat.h"
+
 #include <csv.h>
 
 #include <memory>
@@ -8,7 +10,7 @@ namespace table {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using touslesorganes::kByteOrderMark;
 
 // The separator of a spreadsheet's CSV: the first comma or semicolon of the first row
 // outside quotes (French locales write semicolons).
@@ -85,8 +87,11 @@ std::string CsvCell(std::string_view text)
 std::string CsvRow(const std::vector<std::string>& cells)
 {
     std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        row += (i > 0 ? "," : "") + CsvCell(cells[i]);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            row += ',';
+        row += CsvCell(cells[i]);
+    }
     return row + "\r\n";
 }
 

@@ -1,19 +1,16 @@
 // vorla2-table: a reference file as a spreadsheet table (CSV), and back.
 #include "table/table.h"
 
-#include "verifier/input.h"
-
+#include "platform/inputfile.h"
 #include "platform/ioerror.h"
+#include "platform/stdtext.h"
+#include "touslesorganes/reference.h"
 #include "platform/os.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,72 +47,32 @@ std::string IoFailure(int code)
     return "« " + platform::InOutMessage(code) + " » (code " + std::to_string(code) + ")";
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
+// Writes all of `bytes` to standard output; a failure is reported with the system's words.
 int WriteToStandardOutput(const std::string& bytes)
 {
-    if (WriteAll(STDOUT_FILENO, bytes))
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
         return 0;
     std::fprintf(stderr, "vorla2-table : écriture impossible sur la sortie standard : %s\n", std::strerror(errno));
     return kNotWritten;
 }
 
-// Writes a file beside `path` and renames it over `path`, so that `path` is never left half
-// written. A file that existed keeps its permissions.
-int ReplaceFile(const std::string& path, const std::string& bytes)
+// Replaces the file at `path` at once, never leaving it half written; a failure is reported.
+int WriteToFile(const std::string& path, const std::string& bytes)
 {
-    const std::filesystem::path target(path);
-    const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-    const auto fail = [&](const char* what) {
-        const int error = errno;
-        std::fprintf(stderr, "vorla2-table : %s : %s %s\n", path.c_str(), what, std::strerror(error));
-        return kNotWritten;
-    };
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return fail("impossible d'écrire à côté :");
-    struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        errno = error;
-        return fail("écriture impossible :");
-    }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        return fail("impossible de remplacer le fichier :");
-    }
-    return 0;
+    const platform::os::Replacement replaced = platform::os::ReplaceFile(path, bytes);
+    if (replaced.error == 0)
+        return 0;
+    static const char* const kWhat[] = {"impossible d'écrire à côté :", "écriture impossible :",
+                                        "impossible de remplacer le fichier :"};
+    std::fprintf(stderr, "vorla2-table : %s : %s %s\n", path.c_str(), kWhat[static_cast<int>(replaced.step)],
+                 replaced.reason.c_str());
+    return kNotWritten;
 }
 
 // The whole of a file, read through the program's OS layer so that failures carry its codes.
 bool ReadWhole(const std::string& path, std::string& bytes, int& code)
 {
-    const verifier::InputFile input(path);
+    const platform::InputFile input(path);
     code = input.Error();
     char buffer[65536];
     while (code == 0) {
@@ -129,7 +86,7 @@ bool ReadWhole(const std::string& path, std::string& bytes, int& code)
     return code == 0;
 }
 
-int Export(const std::string& path)
+int ExportCommand(const std::string& path)
 {
     const table::Export result = table::ExportTable(path);
     if (result.failed) {
@@ -148,7 +105,7 @@ int Export(const std::string& path)
     return 0;
 }
 
-int Import(const std::string& csvPath, const std::string& outputPath)
+int ImportCommand(const std::string& csvPath, const std::string& outputPath)
 {
     std::string csv;
     int code = 0;
@@ -158,20 +115,20 @@ int Import(const std::string& csvPath, const std::string& outputPath)
     }
     const table::Import result = table::ImportTable(csv);
     if (!result.refusals.empty()) {
-        for (const table::Refusal& refusal : result.refusals)
+        for (const table::RefusedCell& refusal : result.refusals)
             std::fprintf(stderr, "%s:%zu:%zu: erreur : %s\n", csvPath.c_str(), refusal.row, refusal.column,
                          refusal.message.c_str());
         std::fprintf(stderr, "vorla2-table : %zu cellule(s) refusée(s) ; rien n'est écrit.\n", result.refusals.size());
         return kRefused;
     }
-    return outputPath.empty() ? WriteToStandardOutput(result.reference) : ReplaceFile(outputPath, result.reference);
+    return outputPath.empty() ? WriteToStandardOutput(result.reference) : WriteToFile(outputPath, result.reference);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    platform::os::PrepareProcess();
+    platform::StartProgram();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty())
         return Misused("que faire ? export ou import");
@@ -184,7 +141,7 @@ int main(int argc, char** argv)
     if (command == "export") {
         if (arguments.size() > 2)
             return Misused("export ne prend qu'un fichier");
-        return Export(arguments.size() == 2 ? arguments[1] : "vorla.ref");
+        return ExportCommand(arguments.size() == 2 ? arguments[1] : touslesorganes::kReferenceName);
     }
     if (command == "import") {
         std::string csvPath, outputPath;
@@ -200,7 +157,7 @@ int main(int argc, char** argv)
         }
         if (csvPath.empty())
             return Misused("import : quel tableau ?");
-        return Import(csvPath, outputPath);
+        return ImportCommand(csvPath, outputPath);
     }
     return Misused("commande inconnue : " + command);
 }

@@ -2,25 +2,28 @@
 
 #include "table/csv.h"
 
-#include "verifier/explanations.h"
-#include "verifier/rules.h"
+#include "verifier/integertoken.h"
 #include "verifier/verifier.h"
+#include "verifier/wording.h"
 
 #include "platform/iocodes.h"
+#include "touslesorganes/entryformat.h"
 
 namespace table {
 
 namespace {
 
-using verifier::kFields;
+using touslesorganes::Field;
+using touslesorganes::kFields;
+using touslesorganes::kLineEnd;
 using platform::iocode::kInvalidNumber;
 using verifier::Quote;
 
 std::vector<std::string> Header()
 {
     std::vector<std::string> names;
-    for (const verifier::Field& field : kFields)
-        names.emplace_back(field.name);
+    for (const Field* field : kFields)
+        names.emplace_back(field->name);
     return names;
 }
 
@@ -28,7 +31,7 @@ std::vector<std::string> Header()
 // reader judges the cell as a line of its own.
 std::optional<std::string> NotAnInteger(const std::string& cell)
 {
-    const verifier::IntegerToken found = verifier::FindIntegerToken(cell + "\r\n");
+    const verifier::IntegerToken found = verifier::FindIntegerToken(cell + std::string(kLineEnd));
     if (!found.start)
         return std::string("vide : vorla2 prendrait le nombre de la ligne suivante, et toute la suite serait décalée");
     if (found.code == kInvalidNumber)
@@ -39,9 +42,10 @@ std::optional<std::string> NotAnInteger(const std::string& cell)
 
 std::optional<std::string> NotALine(const std::string& cell)
 {
-    if (cell.find('\r') != std::string::npos || cell.find('\n') != std::string::npos)
+    if (cell.find(static_cast<char>(touslesorganes::kCarriageReturn)) != std::string::npos ||
+        cell.find(static_cast<char>(touslesorganes::kLineFeed)) != std::string::npos)
         return std::string("un retour à la ligne dans la cellule : une ligne du fichier ne peut pas en tenir");
-    if (cell.find(static_cast<char>(platform::TextFile::kCtrlZ)) != std::string::npos)
+    if (cell.find(static_cast<char>(touslesorganes::kCtrlZ)) != std::string::npos)
         return std::string("un Ctrl-Z (octet 1A) dans la cellule : vorla2 s'arrêterait là");
     return std::nullopt;
 }
@@ -56,7 +60,52 @@ std::string ColumnLetter(std::size_t column)
 
 std::string FieldOf(std::size_t column)
 {
-    return Quote(kFields[column - 1].name) + " (colonne " + ColumnLetter(column) + ")";
+    return Quote(kFields[column - 1]->name) + " (colonne " + ColumnLetter(column) + ")";
+}
+
+// Why the first row is not the header of the thirteen fields, if it is not.
+std::optional<RefusedCell> WrongHeader(const CsvParse& parse)
+{
+    const std::vector<std::string> header = Header();
+    if (!parse.records.empty() && parse.records.front().cells == header)
+        return std::nullopt;
+    const std::size_t row = parse.records.empty() ? 1 : parse.records.front().row;
+    const std::vector<std::string> none;
+    const std::vector<std::string>& found = parse.records.empty() ? none : parse.records.front().cells;
+    std::size_t column = 1;
+    while (column <= found.size() && column <= header.size() && found[column - 1] == header[column - 1])
+        ++column;
+    return RefusedCell{row, column,
+                       "la première ligne doit nommer les 13 champs dans l'ordre, " + Quote(kFields.front()->name) +
+                           " à " + Quote(kFields.back()->name) +
+                           (column <= header.size() ? " : ici " + Quote(header[column - 1]) + " est attendu"
+                                                    : std::string(" : rien de plus"))};
+}
+
+// One entry's row: its thirteen lines, or why its cells cannot be them.
+void ImportRow(const CsvRecord& record, Import& result)
+{
+    if (record.cells.size() != kFields.size()) {
+        const std::size_t count = record.cells.size();
+        const std::string counted = "la ligne a " + std::to_string(count) + " cellule" + (count > 1 ? "s" : "") +
+                                    " au lieu de 13";
+        if (count < kFields.size())
+            result.refusals.push_back({record.row, count + 1, FieldOf(count + 1) + " manque : " + counted});
+        else
+            result.refusals.push_back(
+                {record.row, kFields.size() + 1, "cellule en trop après " + Quote(kFields.back()->name) + " : " + counted});
+        return;
+    }
+    for (std::size_t column = 1; column <= kFields.size(); ++column) {
+        const std::string& cell = record.cells[column - 1];
+        std::optional<std::string> why = NotALine(cell);
+        if (!why && kFields[column - 1]->kind == touslesorganes::FieldKind::Integer)
+            why = NotAnInteger(cell);
+        if (why)
+            result.refusals.push_back({record.row, column, FieldOf(column) + " : " + *why});
+    }
+    for (const std::string& cell : record.cells)
+        result.reference += cell + std::string(kLineEnd);
 }
 
 }  // namespace
@@ -88,46 +137,12 @@ Import ImportTable(std::string_view csv)
                                    "et se terminer par un guillemet suivi du séparateur ou de la fin de ligne"});
         return result;
     }
-    const std::vector<std::string> header = Header();
-    if (parse.records.empty() || parse.records.front().cells != header) {
-        const std::size_t row = parse.records.empty() ? 1 : parse.records.front().row;
-        const std::vector<std::string> none;
-        const std::vector<std::string>& found = parse.records.empty() ? none : parse.records.front().cells;
-        std::size_t column = 1;
-        while (column <= found.size() && column <= header.size() && found[column - 1] == header[column - 1])
-            ++column;
-        result.refusals.push_back({row, column,
-                                   "la première ligne doit nommer les 13 champs dans l'ordre, " + Quote("partie") + " à " +
-                                       Quote("texte13") +
-                                       (column <= header.size() ? " : ici " + Quote(header[column - 1]) + " est attendu"
-                                                                : std::string(" : rien de plus"))});
+    if (std::optional<RefusedCell> refused = WrongHeader(parse)) {
+        result.refusals.push_back(std::move(*refused));
         return result;
     }
-
-    for (std::size_t i = 1; i < parse.records.size(); ++i) {
-        const CsvRecord& record = parse.records[i];
-        if (record.cells.size() != kFields.size()) {
-            const std::size_t count = record.cells.size();
-            const std::string counted = "la ligne a " + std::to_string(count) + " cellule" + (count > 1 ? "s" : "") +
-                                        " au lieu de 13";
-            if (count < kFields.size())
-                result.refusals.push_back({record.row, count + 1, FieldOf(count + 1) + " manque : " + counted});
-            else
-                result.refusals.push_back({record.row, kFields.size() + 1, "cellule en trop après " +
-                                                                               Quote("texte13") + " : " + counted});
-            continue;
-        }
-        for (std::size_t column = 1; column <= kFields.size(); ++column) {
-            const std::string& cell = record.cells[column - 1];
-            std::optional<std::string> why = NotALine(cell);
-            if (!why && kFields[column - 1].kind == verifier::Kind::Integer)
-                why = NotAnInteger(cell);
-            if (why)
-                result.refusals.push_back({record.row, column, FieldOf(column) + " : " + *why});
-        }
-        for (const std::string& cell : record.cells)
-            result.reference += cell + "\r\n";
-    }
+    for (std::size_t i = 1; i < parse.records.size(); ++i)
+        ImportRow(parse.records[i], result);
     if (!result.refusals.empty())
         result.reference.clear();
     return result;

@@ -20,14 +20,14 @@ struct Export {
 Export ExportTable(const std::string& path);
 
 // Why a cell cannot go back into a reference file.
-struct Refusal {
+struct RefusedCell {
     std::size_t row = 0, column = 0;  // from 1, as a spreadsheet numbers them
     std::string message;             // names the field
 };
 
 struct Import {
     std::string reference;  // 13 lines per entry, each ended by CR LF
-    std::vector<Refusal> refusals;
+    std::vector<RefusedCell> refusals;
 };
 
 // The reference file that a table saved by a spreadsheet stands for, or why it cannot be made.

@@ -2,6 +2,7 @@
 
 #include "platform/statements.h"
 #include "platform/stdtext.h"
+#include "touslesorganes/entryformat.h"
 
 #include <span>
 #include <string_view>
@@ -53,37 +54,35 @@ void WriteLines(std::span<const std::string_view> lines)
         WriteLine(Output(), line);
 }
 
+// Writes the question's menu, reads its answer line and keeps the answer within those the
+// field's question takes.
+std::int64_t Ask(std::span<const std::string_view> menu, const Field& field)
+{
+    WriteLines(menu);
+    return Accepted(field, ReadIntegerLine(Input()));
+}
+
+std::int64_t AskKindOfStudy(std::string_view question, const Field& field)
+{
+    WriteLine(Output(), question);
+    return Ask(kKindsOfStudy, field);
+}
+
+void Echo(std::string_view text, std::int64_t answer) { WriteLine(Output(), text, answer, kEchoWidth); }
+
 }  // namespace
 
 choix PoserQuestions()
 {
     choix reponses;
-
-    WriteLines(kPartMenu);
-    reponses.choixpartie = ReadIntegerLine(Input());
-    if (reponses.choixpartie < 0 || reponses.choixpartie > 5)
-        reponses.choixpartie = 4;
-    WriteLine(Output(), "la partie consideree est la : ", reponses.choixpartie, kEchoWidth);
-
-    WriteLine(Output(), "L'etude effectuee porte-t-elle sur");
-    WriteLines(kKindsOfStudy);
-    reponses.choixetude = static_cast<std::uint16_t>(ReadIntegerLine(Input()));
-    if (reponses.choixetude > 2)
-        reponses.choixetude = 1;
-    WriteLine(Output(), "l'etude porte sur le : ", reponses.choixetude, kEchoWidth);
-
-    WriteLines(kSystemMenu);
-    reponses.choixsysteme = ReadIntegerLine(Input());
-    if (reponses.choixsysteme < 0 || reponses.choixsysteme > 9)
-        reponses.choixsysteme = 9;
-    WriteLine(Output(), "le systeme considere est le : ", reponses.choixsysteme, kEchoWidth);
-
-    WriteLine(Output(), "L'etude organique effectuee porte-t-elle sur");
-    WriteLines(kKindsOfStudy);
-    reponses.choixorganique = static_cast<std::int16_t>(ReadIntegerLine(Input()));
-    if (reponses.choixorganique < 0 || reponses.choixorganique > 2)
-        reponses.choixorganique = 1;
-
+    reponses.choixpartie = static_cast<std::int32_t>(Ask(kPartMenu, kPartie));
+    Echo("la partie consideree est la : ", reponses.choixpartie);
+    reponses.choixetude = static_cast<std::uint16_t>(AskKindOfStudy("L'etude effectuee porte-t-elle sur", kEtude));
+    Echo("l'etude porte sur le : ", reponses.choixetude);
+    reponses.choixsysteme = static_cast<std::int32_t>(Ask(kSystemMenu, kSysteme));
+    Echo("le systeme considere est le : ", reponses.choixsysteme);
+    reponses.choixorganique =
+        static_cast<std::int16_t>(AskKindOfStudy("L'etude organique effectuee porte-t-elle sur", kEtudeOrganique));
     return reponses;
 }
 

@@ -1,6 +1,7 @@
 #include "touslesorganes/reference.h"
 
 #include "platform/statements.h"
+#include "touslesorganes/entryformat.h"
 
 namespace touslesorganes {
 
@@ -21,20 +22,12 @@ void RembobinerReference(platform::TextFile& fichier)
 
 void LireEtudie(platform::TextFile& fichier, etudie& entree)
 {
-    // The 16-bit fields keep the low 16 bits of the number read.
-    entree.partie = ReadIntegerLine(fichier);
-    entree.systeme = ReadIntegerLine(fichier);
-    entree.etude = static_cast<std::uint16_t>(ReadIntegerLine(fichier));
-    ReadTextLine(fichier, entree.libelle);
-    ReadTextLine(fichier, entree.texte5);
-    ReadTextLine(fichier, entree.texte6);
-    entree.etudeorganique = static_cast<std::int16_t>(ReadIntegerLine(fichier));
-    entree.entier8 = static_cast<std::int16_t>(ReadIntegerLine(fichier));
-    ReadTextLine(fichier, entree.texte9);
-    ReadTextLine(fichier, entree.texte10);
-    ReadTextLine(fichier, entree.texte11);
-    ReadTextLine(fichier, entree.texte12);
-    ReadTextLine(fichier, entree.texte13);
+    for (const Field* field : kFields) {
+        if (field->kind == FieldKind::Text)
+            ReadTextLine(fichier, entree.*field->text);
+        else
+            field->store(entree, ReadIntegerLine(fichier));
+    }
 }
 
 void ReadThrough(platform::TextFile& fichier, etudie& entree)

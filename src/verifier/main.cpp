@@ -2,8 +2,9 @@
 #include "verifier/report.h"
 #include "verifier/verifier.h"
 
-#include "platform/os.h"
 #include "platform/stdtext.h"
+#include "touslesorganes/reference.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +33,7 @@ constexpr const char* kUsage =
 constexpr int kReportNotWritten = 3;
 
 // Writes all of `text` to standard output; false, with errno set, when it could not.
-bool Write(const std::string& text)
+bool WriteToStandardOutput(const std::string& text)
 {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
@@ -57,20 +58,17 @@ int Misused(const std::string& argument)
 
 int main(int argc, char** argv)
 {
-    // As vorla2 starts: a closed pipe is an error to report, and a standard handle the
-    // process was started without is held, so that no file opened later takes its number.
-    platform::os::PrepareProcess();
-    // Its messages carry accents: a Windows console must decode them as UTF-8.
-    platform::UseUtf8Console();
+    // As vorla2 starts; its messages carry accents, which a Windows console must decode as UTF-8.
+    platform::StartProgram();
 
     std::vector<std::string> paths;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (!optionsEnded && (argument == "--help" || argument == "-h"))
-            return Write(kUsage) ? 0 : NotWritten();
+            return WriteToStandardOutput(kUsage) ? 0 : NotWritten();
         if (!optionsEnded && argument == "--version")
-            return Write("vorla2-verifier " VORLA2_VERSION "\n") ? 0 : NotWritten();
+            return WriteToStandardOutput("vorla2-verifier " VORLA2_VERSION "\n") ? 0 : NotWritten();
         if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
@@ -80,12 +78,15 @@ int main(int argc, char** argv)
         paths.push_back(argument);
     }
     if (paths.empty())
-        paths.push_back("vorla.ref");
+        paths.push_back(touslesorganes::kReferenceName);
 
     int status = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const verifier::Report report = verifier::Verify(paths[i]);
-        if (!Write((i > 0 ? "\n" : "") + verifier::Format(paths[i], report)))
+        // Built by appending: "literal" + string trips GCC's -Wrestrict at -O3.
+        std::string text = i > 0 ? "\n" : "";
+        text += verifier::Format(paths[i], report);
+        if (!WriteToStandardOutput(text))
             return NotWritten();
         status = std::max(status, verifier::ExitStatus(report));
     }

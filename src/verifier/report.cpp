@@ -1,6 +1,8 @@
 #include "verifier/report.h"
 
-#include "verifier/explanations.h"
+#include "verifier/wording.h"
+
+#include "touslesorganes/entryformat.h"
 
 #include <algorithm>
 #include <sstream>
@@ -8,6 +10,9 @@
 namespace verifier {
 
 namespace {
+
+using touslesorganes::kPartie;
+using touslesorganes::kSysteme;
 
 std::string Plural(std::uint64_t count, const char* word)
 {
@@ -19,37 +24,46 @@ std::string RightAligned(const std::string& text, std::size_t width)
     return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
 }
 
+// A row of the table: a body part's code and name, then the other values, then the totals.
+std::string RowLabel(std::size_t row)
+{
+    const std::size_t parts = kPartie.codeNames.size();
+    if (row < parts)
+        return std::to_string(kPartie.firstCode + static_cast<int>(row)) + " " + std::string(kPartie.codeNames[row]);
+    return row == parts ? "autres" : "total";
+}
+
 // The table of entries by part and system, each column as wide as its largest number needs.
 void WriteTable(std::ostringstream& out, const EntryTable& table)
 {
-    static const char* const kRows[] = {"1 tete", "2 bras", "3 corps", "4 jambes", "autres", "total"};
-    std::array<std::uint64_t, 11> totals{};  // the columns, then the grand total
-    std::array<std::uint64_t, 5> rowTotals{};
-    for (std::size_t row = 0; row < 5; ++row)
-        for (std::size_t column = 0; column < 10; ++column) {
+    const std::size_t rows = table.size(), columns = table[0].size();
+    std::array<std::uint64_t, std::tuple_size_v<EntryTable::value_type> + 1> totals{};  // the columns, then the grand total
+    std::array<std::uint64_t, std::tuple_size_v<EntryTable>> rowTotals{};
+    for (std::size_t row = 0; row < rows; ++row)
+        for (std::size_t column = 0; column < columns; ++column) {
             totals[column] += table[row][column];
             rowTotals[row] += table[row][column];
-            totals[10] += table[row][column];
+            totals[columns] += table[row][column];
         }
     // The largest count is the grand total: every column is made wide enough for it.
-    const std::size_t digits = std::to_string(totals[10]).size();
+    const std::size_t digits = std::to_string(totals[columns]).size();
     const std::size_t width = std::max<std::size_t>(6, digits + 1);
     const std::size_t wideWidth = std::max<std::size_t>(8, digits + 2);
     const auto cell = [](std::uint64_t count) { return count == 0 ? std::string("-") : std::to_string(count); };
 
     out << "\nEntrées par partie du corps (lignes) et par système (colonnes) :\n";
     out << "partie \\ systeme";
-    for (int column = 1; column <= 9; ++column)
-        out << RightAligned(std::to_string(column), width);
+    for (std::size_t column = 0; column + 1 < columns; ++column)
+        out << RightAligned(std::to_string(kSysteme.firstCode + static_cast<int>(column)), width);
     out << RightAligned("autres", wideWidth) << RightAligned("total", wideWidth) << '\n';
-    for (std::size_t row = 0; row <= 5; ++row) {
-        const std::string label = kRows[row];
+    for (std::size_t row = 0; row <= rows; ++row) {
+        const std::string label = RowLabel(row);
         out << label << std::string(16 - label.size(), ' ');
-        for (std::size_t column = 0; column < 10; ++column) {
-            const std::uint64_t count = row < 5 ? table[row][column] : totals[column];
-            out << RightAligned(cell(count), column == 9 ? wideWidth : width);
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::uint64_t count = row < rows ? table[row][column] : totals[column];
+            out << RightAligned(cell(count), column + 1 == columns ? wideWidth : width);
         }
-        out << RightAligned(cell(row < 5 ? rowTotals[row] : totals[10]), wideWidth) << '\n';
+        out << RightAligned(cell(row < rows ? rowTotals[row] : totals[columns]), wideWidth) << '\n';
     }
 }
 

@@ -6,8 +6,10 @@
 
 #ifdef _WIN32
 #include "application/win32/TApplication.h"
+namespace port = application::win32;
 #else
 #include "application/qt/TApplication.h"
+namespace port = application::qt;
 #endif
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ class TitleRule : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleRule, FromTheProgramFile)
 {
-    EXPECT_EQ(application::ApplicationTitle(GetParam().programPath, application::LowerCaseAfterFirst),
+    EXPECT_EQ(application::ApplicationTitle(GetParam().programPath, port::LowerCaseAfterFirst),
               GetParam().title);
 }
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 namespace {
@@ -156,6 +157,39 @@ TEST(Driver, TerminalDialogue)
     EXPECT_NE(r.output.find("la partie consideree est la :   1\r\n"), std::string::npos);
     EXPECT_NE(r.output.find("Le cerveau\r\nfonctionnalite\r\nJe ne connais rien d'autres\r\n"), std::string::npos);
     EXPECT_EQ(Count(r.output, "Quelle partie du corps"), 2u);
+}
+
+// A terminal without ICRNL (stty -icrnl) keeps Enter's CR inside a canonical line: the driver
+// gives it ICRNL while it runs, so each Enter ends an answer, and the user's setting back when
+// it ends, at the end of its input as at Ctrl-C.
+TEST(Driver, EnterEndsAnswersOnATerminalWithoutIcrnl)
+{
+    for (const bool interrupted : {false, true}) {
+        SCOPED_TRACE(interrupted ? "Ctrl-C" : "Ctrl-D");
+        ScratchDirectory scratch;
+        scratch.WriteReference(kTwoEntries);
+        ProcessOptions options;
+        options.command = {VORLA2_QUERY};
+        options.directory = scratch.Path();
+        options.input = ProcessOptions::Input::Terminal;
+        options.output = ProcessOptions::Output::Terminal;
+        options.terminalWithoutIcrnl = true;
+        testsupport::Process driver(options);
+        ASSERT_TRUE(driver.WaitForOutput("0 tout le corps\r\n")) << driver.Output();
+        for (const char* answer : {"1\r", "2\r", "1\r", "2\r"})
+            driver.Write(answer);
+        ASSERT_TRUE(driver.WaitForOutput("Le cerveau\r\nfonctionnalite\r\n")) << driver.Output();
+        driver.Write(interrupted ? "\x03" : "x\r\x04");
+        const ProcessResult r = driver.Finish();
+        EXPECT_FALSE(r.timedOut);
+        if (interrupted) {
+            EXPECT_EQ(r.signal, SIGINT);
+        } else {
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.errors, kEndOfInput);
+        }
+        EXPECT_FALSE(driver.TerminalHasIcrnl());
+    }
 }
 
 }  // namespace

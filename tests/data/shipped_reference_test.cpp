@@ -1,8 +1,9 @@
-// The reference we ship: it must read as vorla2 reads it, hold only sound entries, cover what
-// the README says it covers, and be listed whole by the query.
+// The reference we ship: the checker finds nothing in it, and it covers what the README says
+// it covers, in order, and is listed whole by the query.
 #include "support/process.h"
 #include "support/scratch.h"
 #include "support/shipped_entries.h"
+#include "verifier/verifier.h"
 
 #include <gtest/gtest.h>
 
@@ -22,52 +23,28 @@ const std::filesystem::path kReadme = VORLA2_README;
 
 std::vector<etudie> ReadShipped() { return testsupport::ReadEntries(kShipped); }
 
-std::size_t Utf8Length(const std::string& text)
+// The checker, which reads the file as vorla2 does, finds nothing: no byte-order mark, Ctrl-Z,
+// lone LF or CR, blank or missing line; every code in its set and within its field; labels of
+// at most 76 characters as a reader counts them, valid UTF-8 and unique; entry numbers unique.
+TEST(ShippedReference, TheCheckerFindsNothing)
 {
-    std::size_t length = 0;
-    for (unsigned char byte : text)
-        length += (byte & 0xC0) != 0x80;
-    return length;
+    const verifier::Report report = verifier::Verify(kShipped.string());
+    ASSERT_TRUE(report.opened);
+    EXPECT_FALSE(report.refusal);
+    for (const verifier::Finding& finding : report.findings)
+        ADD_FAILURE() << "line " << finding.line << ": " << finding.message;
+    EXPECT_EQ(report.errors + report.warnings, 0u);
+    EXPECT_EQ(static_cast<std::size_t>(report.entries), ReadShipped().size());
 }
 
-TEST(ShippedReference, IsCrLfThroughoutWithThirteenLinesAnEntry)
-{
-    const std::string bytes = testsupport::ReadAll(kShipped);
-    ASSERT_FALSE(bytes.empty());
-    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(bytes.find('\x1A'), std::string::npos);
-    std::size_t lines = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
-            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "LF alone at byte " << i;
-        }
-        if (bytes[i] == '\r') {
-            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "CR alone at byte " << i;
-            ++lines;
-        }
-    }
-    // Nothing after the last entry's thirteenth line: a blank line there would be an entry.
-    EXPECT_TRUE(bytes.ends_with("\r\n"));
-    EXPECT_EQ(lines % 13, 0u);
-}
-
-TEST(ShippedReference, EveryEntryIsSound)
+// What the checker does not ask: every entry has a label, and the file has at least 200.
+TEST(ShippedReference, EveryEntryHasALabel)
 {
     std::vector<etudie> entries;
     ASSERT_NO_THROW(entries = ReadShipped());
     EXPECT_GE(entries.size(), 200u);
-    std::set<std::string> labels;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const etudie& e = entries[i];
-        SCOPED_TRACE("entry " + std::to_string(i + 1) + ": " + e.libelle);
-        EXPECT_TRUE(e.partie >= 1 && e.partie <= 4);
-        EXPECT_TRUE(e.systeme >= 1 && e.systeme <= 9);
-        EXPECT_LE(e.etude, 1);
-        EXPECT_TRUE(e.etudeorganique == 0 || e.etudeorganique == 1);
-        EXPECT_FALSE(e.libelle.empty());
-        EXPECT_LE(Utf8Length(e.libelle), 76u);
-        EXPECT_TRUE(labels.insert(e.libelle).second) << "label used twice";
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_FALSE(entries[i].libelle.empty()) << "entry " << i + 1;
 }
 
 // Entry numbers are stable references: each used once, 1 to N with none skipped, and the file

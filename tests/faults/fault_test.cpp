@@ -54,6 +54,16 @@ Process StartDriver(const ScratchDirectory& scratch)
     return Process(options);
 }
 
+// The driver in `scratch` with the answers kAll and nothing more, to its end.
+ProcessResult RunDriverToItsEnd(const ScratchDirectory& scratch)
+{
+    ProcessOptions options;
+    options.command = {VORLA2_QUERY};
+    options.directory = scratch.Path();
+    options.inputBytes = kAll;
+    return RunProcess(options);
+}
+
 TEST(ReferenceFaults, CannotBeOpened)
 {
     struct Case {
@@ -76,17 +86,35 @@ TEST(ReferenceFaults, CannotBeOpened)
         SCOPED_TRACE(c.name);
         ScratchDirectory scratch;
         c.make(scratch.Path() / "vorla.ref");
-        ProcessOptions options;
-        options.command = {VORLA2_QUERY};
-        options.directory = scratch.Path();
-        options.inputBytes = kAll;
-        const ProcessResult r = RunProcess(options);
+        const ProcessResult r = RunDriverToItsEnd(scratch);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_EQ(r.errors, c.error);
         EXPECT_EQ(r.output, "");
     }
+}
+
+// The null device ends at once: a reference linked to it is an empty file, so a click asks its
+// questions and finds nothing, exactly as with an empty vorla.ref.
+TEST(ReferenceFaults, NullDeviceReadsAsAnEmptyFile)
+{
+    std::string outputs[2];
+    for (int linked = 0; linked < 2; ++linked) {
+        SCOPED_TRACE(linked ? "a link to /dev/null" : "an empty file");
+        ScratchDirectory scratch;
+        if (linked)
+            fs::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
+        else
+            std::ofstream(scratch.Path() / "vorla.ref");
+        const ProcessResult r = RunDriverToItsEnd(scratch);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_EQ(r.errors, kEndOfInput);
+        outputs[linked] = r.output;
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_EQ(outputs[1].substr(0, kQuestionsForAll.size() + kNothingMore.size()), kQuestionsForAll + kNothingMore);
 }
 
 TEST(InputFaults, StandardInputRefusesReads)
@@ -216,25 +244,10 @@ TEST(InputFaults, PipeClosedWhileAQuestionWaits)
     EXPECT_EQ(end.output, upToThird);
 }
 
-constexpr std::size_t kHugeLine = 100u << 20;
-
-// One entry whose label is a line of kHugeLine bytes, written in pieces so that this
-// process stays small: the child's memory high-water mark starts from ours.
-void WriteHugeReference(const fs::path& reference)
-{
-    std::ofstream out(reference, std::ios::binary);
-    out << "1\r\n1\r\n1\r\n";
-    const std::string piece(1 << 20, 'a');
-    for (std::size_t written = 0; written < kHugeLine; written += piece.size())
-        out << piece;
-    out << "\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
-    ASSERT_TRUE(out.good());
-}
-
 TEST(ResourceFaults, HundredMegabyteLineIsReadWhole)
 {
     ScratchDirectory scratch;
-    WriteHugeReference(scratch.Path() / "vorla.ref");
+    testsupport::WriteHugeReference(scratch.Path() / "vorla.ref");
     Process driver = StartDriver(scratch);
     driver.Write(kAll);
     driver.Write(kPause);
@@ -248,14 +261,14 @@ TEST(ResourceFaults, HundredMegabyteLineIsReadWhole)
     const std::size_t start = label + shownBefore.size();
     const std::size_t stop = end.output.find("\r\n", start);
     ASSERT_NE(stop, std::string::npos);
-    EXPECT_EQ(stop - start, kHugeLine);
+    EXPECT_EQ(stop - start, testsupport::kHugeLabel);
     EXPECT_EQ(end.output.find_first_not_of('a', start), stop);
     EXPECT_EQ(end.output.substr(stop), "\r\nfonctionnalite\r\n" + kNothingMore + kFirstQuestion);
 
     // The line is held once, not once per read or per copy: a string grows by doubling,
     // but only the pages written count. The address sanitizer keeps freed blocks in
     // quarantine, so its bound is looser.
-    const long lineKilobytes = static_cast<long>(kHugeLine / 1024);
+    const long lineKilobytes = static_cast<long>(testsupport::kHugeLabel / 1024);
     EXPECT_GE(end.peakMemoryKilobytes, lineKilobytes);
     EXPECT_LE(end.peakMemoryKilobytes, (kUnderAddressSanitizer ? 4 : 2) * lineKilobytes + 64 * 1024);
     RecordProperty("peak_memory_kilobytes", std::to_string(end.peakMemoryKilobytes));
@@ -268,7 +281,7 @@ TEST(ResourceFaults, MemoryExhaustedEndsTheQuery)
     if (kUnderAddressSanitizer)
         GTEST_SKIP() << "an address-space limit cannot hold a sanitized process";
     ScratchDirectory scratch;
-    WriteHugeReference(scratch.Path() / "vorla.ref");
+    testsupport::WriteHugeReference(scratch.Path() / "vorla.ref");
     ProcessOptions options;
     options.command = {"prlimit", "--as=67108864", VORLA2_QUERY};
     options.directory = scratch.Path();

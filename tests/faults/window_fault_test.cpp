@@ -2,6 +2,7 @@
 // box like any other failure, and the window is usable afterwards; failed clicks do not use
 // up the descriptors the window needs; a display that goes away loses no output.
 #include "support/expected_dialogue.h"
+#include "support/openfiles.h"
 #include "support/sanitizer.h"
 #include "support/scratch.h"
 #include "support/xsession.h"
@@ -26,24 +27,6 @@ using testsupport::Session;
 
 const std::string kTitle = "vorla2";  // the box's title, by the title rule
 
-// Real key presses (XTEST), to whichever window has the focus once `window` is active.
-void PressSpace(const Session& session, const std::string& form)
-{
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", form, "key", "space"});
-}
-
-void DismissBox(const Session& session, const std::string& box)
-{
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", box, "key", "Return"});
-    ASSERT_TRUE(session.WaitUntilGone(kTitle));
-}
-
-std::size_t DescriptorCount(pid_t pid)
-{
-    const fs::directory_iterator descriptors("/proc/" + std::to_string(pid) + "/fd");
-    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
-}
-
 long StatusField(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -61,15 +44,7 @@ TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
     Session session;
     ScratchDirectory directory;
     const fs::path reference = directory.Path() / "vorla.ref";
-    {
-        // One entry whose label is a 100 MB line, written in pieces.
-        std::ofstream out(reference, std::ios::binary);
-        out << "1\r\n1\r\n1\r\n";
-        const std::string piece(1 << 20, 'a');
-        for (int i = 0; i < 100; ++i)
-            out << piece;
-        out << "\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
-    }
+    testsupport::WriteHugeReference(reference);  // one entry whose label is a 100 MB line
     // The program keeps its own name and process: the script records its id and becomes it.
     const fs::path launcher = directory.Path() / "launch";
     {
@@ -95,10 +70,10 @@ TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
     const rlimit limit{bytes, bytes};
     ASSERT_EQ(::prlimit(pid, RLIMIT_AS, &limit, nullptr), 0);
 
-    PressSpace(session, form);
+    session.PressKey(form, "space");
     const std::string box = session.WaitForWindow(kTitle);
     ASSERT_FALSE(box.empty()) << "no box after running out of memory";
-    DismissBox(session, box);
+    ASSERT_TRUE(session.DismissBox(box));
     EXPECT_EQ(program.Output(), "");
 
     // The next click starts over, with a reference that fits, and lists it.
@@ -107,7 +82,7 @@ TEST(WindowFaults, MemoryExhaustedInAClickThenTheNextClickWorks)
         out << "1\r\n1\r\n1\r\nLe cerveau\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
     }
     program.Write("0\n2\n0\n2\nx\n");
-    PressSpace(session, form);
+    session.PressKey(form, "space");
     const std::string& question1 = testsupport::kQuestion1;
     const std::string listing = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
                                 + testsupport::kClosing;
@@ -134,18 +109,18 @@ TEST(WindowFaults, FailedClicksKeepNoDescriptor)
 
     std::size_t afterFirst = 0;
     for (int click = 1; click <= 42; ++click) {
-        PressSpace(session, form);
+        session.PressKey(form, "space");
         const std::string box = session.WaitForWindow(kTitle);
         ASSERT_FALSE(box.empty()) << "click " << click;
-        DismissBox(session, box);
+        ASSERT_TRUE(session.DismissBox(box));
         if (click == 1)
-            afterFirst = DescriptorCount(program.Pid());
+            afterFirst = testsupport::OpenFileCount(program.Pid());
     }
-    EXPECT_EQ(DescriptorCount(program.Pid()), afterFirst);
+    EXPECT_EQ(testsupport::OpenFileCount(program.Pid()), afterFirst);
 
     directory.WriteReference("1\r\n1\r\n1\r\nLe cerveau\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n");
     program.Write("0\n2\n0\n2\nx\n");
-    PressSpace(session, form);
+    session.PressKey(form, "space");
     const std::string listing = "tete\r\nfonctionnalite\r\nsysteme nerveux\r\nLe cerveau\r\nfonctionnalite\r\n"
                                 + testsupport::kClosing + testsupport::kQuestion1;
     ASSERT_TRUE(program.WaitForOutputEnding(listing)) << program.Output();
@@ -168,7 +143,7 @@ TEST(WindowFaults, DisplayGoneWhileTheDialogueWaitsLosesNoOutput)
     testsupport::Process program(options);
     const std::string form = session.WaitForWindow("Form1");
     ASSERT_FALSE(form.empty());
-    PressSpace(session, form);
+    session.PressKey(form, "space");
 
     // The first answer; the second question then waits, most of it still in the buffer.
     program.Write("1\r\n");

@@ -28,6 +28,7 @@ check_tree() {
         share/icons/hicolor/scalable/apps/vorla2.svg
         share/man/man1/vorla2.1 share/man/man1/vorla2-verifier.1 share/man/man1/vorla2-table.1
         share/man/fr/man1/vorla2.1 share/man/fr/man1/vorla2-verifier.1 share/man/fr/man1/vorla2-table.1
+        share/man/man5/vorla.ref.5 share/man/fr/man5/vorla.ref.5
         share/doc/vorla2/copyright share/doc/vorla2/changelog)
     for size in "${sizes[@]}"; do
         wanted+=("share/icons/hicolor/${size}x$size/apps/vorla2.png")

@@ -2,6 +2,7 @@
 // a virtual X server. The click lists the reference installed beside the program, and the
 // program ends as its users end it. VORLA2_DESKTOP_ENTRY names the installed launcher.
 #include "support/expected_dialogue.h"
+#include "support/expected_listing.h"
 #include "support/scratch.h"
 #include "support/shipped_entries.h"
 #include "support/xsession.h"
@@ -79,21 +80,6 @@ std::vector<std::string> ExecArguments(const std::string& exec)
     return arguments;
 }
 
-// How each entry of the shipped reference ends when listed: its label, then its kind of
-// organic study. In file order.
-std::vector<std::string> ListedEndings()
-{
-    std::vector<std::string> endings;
-    for (const touslesorganes::etudie& e : ReadEntries(kShippedReference))
-        endings.push_back(e.libelle + "\r\n" + (e.etudeorganique == 1 ? "fonctionnalite" : "interference et liaison") + "\r\n");
-    return endings;
-}
-
-void PressKey(const Session& session, const std::string& window, const std::string& key)
-{
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", window, "key", key});
-}
-
 TEST(Launcher, StartsTheProgramInItsDirectoryAndListsTheShippedReference)
 {
     const char* path = std::getenv("VORLA2_DESKTOP_ENTRY");
@@ -108,14 +94,18 @@ TEST(Launcher, StartsTheProgramInItsDirectoryAndListsTheShippedReference)
     const fs::path directory = entry["Path"];
     ASSERT_TRUE(fs::is_regular_file(program)) << program;
     ASSERT_EQ(ReadAll(directory / "vorla.ref"), ReadAll(kShippedReference)) << directory;
-    const std::vector<std::string> entries = ListedEndings();
+    // How each entry listed for the answers 0, 2, 0, 2 (all of them) ends: its label, then its
+    // kind of organic study.
+    std::vector<std::string> entries;
+    for (const touslesorganes::etudie& e : ListedEntries(ReadEntries(kShippedReference), {0, 2, 0, 2}))
+        entries.push_back(e.libelle + "\r\n" + (e.etudeorganique == 1 ? "fonctionnalite" : "interference et liaison") + "\r\n");
     ASSERT_GT(entries.size(), 1u);
 
     Session session;
     Program vorla2(session, program, directory, Program::Console::Terminal);
     const std::string form = session.WaitForWindow("Form1");
     ASSERT_FALSE(form.empty());
-    session.Tool({"/usr/bin/xdotool", "mousemove", "--window", form, "268", "204", "click", "1"});
+    session.ClickButton1(form);
     ASSERT_TRUE(vorla2.WaitForOutputEnding(kQuestion1));
 
     // Everything: the first entry, a pause answered, the second.
@@ -130,10 +120,9 @@ TEST(Launcher, StartsTheProgramInItsDirectoryAndListsTheShippedReference)
     ASSERT_TRUE(vorla2.WaitForOutputEnding(tail)) << vorla2.Output();
     const std::string box = session.WaitForWindow("vorla2");
     ASSERT_FALSE(box.empty());
-    PressKey(session, box, "Return");
-    ASSERT_TRUE(session.WaitUntilGone("vorla2"));
+    ASSERT_TRUE(session.DismissBox(box));
 
-    PressKey(session, form, "alt+F4");
+    session.PressKey(form, "alt+F4");
     EXPECT_EQ(vorla2.Finish().exitCode, 0);
 }
 

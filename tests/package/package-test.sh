@@ -41,6 +41,9 @@ done
 [[ $(/usr/bin/vorla2-verifier /usr/share/vorla2/vorla.ref | head -n 1) == *" 0 erreur, 0 avertissement." ]] ||
     fail "vorla2-verifier finds something in the installed reference"
 [[ $(man -L fr -w vorla2-table) == /usr/share/man/fr/man1/vorla2-table.1.gz ]] || fail "man -L fr does not find vorla2-table(1)"
+# The reference file's own format, where its authors look for it.
+[[ $(man -w 5 vorla.ref) == /usr/share/man/man5/vorla.ref.5.gz ]] || fail "man does not find vorla.ref(5)"
+[[ $(man -L fr -w 5 vorla.ref) == /usr/share/man/fr/man5/vorla.ref.5.gz ]] || fail "man -L fr does not find vorla.ref(5)"
 /usr/bin/vorla2-table export /usr/share/vorla2/vorla.ref | /usr/bin/vorla2-table import - |
     cmp -s - /usr/share/vorla2/vorla.ref || fail "vorla2-table does not give the installed reference back"
 

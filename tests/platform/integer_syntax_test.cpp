@@ -1,16 +1,23 @@
-#include "platform/textfile.h"
+// The integer syntax read integer applies, and the reason it gives for each token it refuses:
+// the first that holds, as a reader checks them.
+#include "platform/integersyntax.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace {
 
+using platform::IntegerRefusal;
+
 struct SyntaxCase {
     std::string token;
-    std::optional<std::int32_t> value;  // nullopt: invalid
+    std::int32_t value;  // when accepted
+    IntegerRefusal refusal = IntegerRefusal::None;
+    std::size_t at = 0;  // for NotAHexadecimalDigit
 };
+
+SyntaxCase Refused(std::string token, IntegerRefusal why, std::size_t at = 0) { return {std::move(token), 0, why, at}; }
 
 std::ostream& operator<<(std::ostream& out, const SyntaxCase& c)
 {
@@ -19,33 +26,38 @@ std::ostream& operator<<(std::ostream& out, const SyntaxCase& c)
 
 class IntegerSyntax : public testing::TestWithParam<SyntaxCase> {};
 
-TEST_P(IntegerSyntax, ConvertsOrRejects)
+TEST_P(IntegerSyntax, ConvertsOrRefusesWithItsReason)
 {
     const SyntaxCase& c = GetParam();
-    std::int32_t value = 12345;
-    const bool valid = platform::ParseInteger(c.token, value);
-    ASSERT_EQ(valid, c.value.has_value()) << '"' << c.token << '"';
-    if (valid) {
-        EXPECT_EQ(value, *c.value) << '"' << c.token << '"';
+    const platform::ParsedInteger parsed = platform::ParseInteger(c.token);
+    EXPECT_EQ(parsed.refusal, c.refusal);
+    EXPECT_EQ(parsed.value, c.value);
+    if (c.refusal == IntegerRefusal::NotAHexadecimalDigit) {
+        EXPECT_EQ(parsed.at, c.at);
     }
 }
+
+using enum IntegerRefusal;
 
 INSTANTIATE_TEST_SUITE_P(Table, IntegerSyntax, testing::Values(
     SyntaxCase{"0", 0}, SyntaxCase{"7", 7}, SyntaxCase{"+7", 7}, SyntaxCase{"-7", -7},
     SyntaxCase{"007", 7}, SyntaxCase{"-0", 0},
     SyntaxCase{"2147483647", 2147483647}, SyntaxCase{"-2147483648", INT32_MIN},
-    SyntaxCase{"2147483648", std::nullopt}, SyntaxCase{"-2147483649", std::nullopt},
+    Refused("2147483648", DecimalOutOfRange), Refused("-2147483649", DecimalOutOfRange),
     SyntaxCase{"00000000000000000000000000000001", 1},
-    SyntaxCase{"99999999999999999999", std::nullopt},
+    Refused("99999999999999999999", DecimalOutOfRange),
     SyntaxCase{"$1F", 31}, SyntaxCase{"$1f", 31}, SyntaxCase{"x1F", 31}, SyntaxCase{"X1f", 31},
     SyntaxCase{"0x1F", 31}, SyntaxCase{"0X1f", 31}, SyntaxCase{"$FFFFFFFF", -1},
     SyntaxCase{"$80000000", INT32_MIN}, SyntaxCase{"$7FFFFFFF", INT32_MAX},
-    SyntaxCase{"$000000001F", 31}, SyntaxCase{"$100000000", std::nullopt},
-    SyntaxCase{"-$1F", std::nullopt}, SyntaxCase{"+0x1F", std::nullopt},
-    SyntaxCase{"$", std::nullopt}, SyntaxCase{"0x", std::nullopt}, SyntaxCase{"x", std::nullopt},
-    SyntaxCase{"+", std::nullopt}, SyntaxCase{"-", std::nullopt}, SyntaxCase{"", std::nullopt},
-    SyntaxCase{"3abc", std::nullopt}, SyntaxCase{"$1G", std::nullopt}, SyntaxCase{"1.5", std::nullopt},
-    SyntaxCase{"0x-1", std::nullopt}, SyntaxCase{"\xEF\xBB\xBF" "1", std::nullopt},
-    SyntaxCase{"00x1", std::nullopt}, SyntaxCase{"0$1", std::nullopt}));
+    SyntaxCase{"$000000001F", 31}, Refused("$100000000", HexadecimalTooLarge),
+    Refused("-$1F", SignBeforeHexadecimal), Refused("+0x1F", SignBeforeHexadecimal), Refused("-x", SignBeforeHexadecimal),
+    Refused("$", HexadecimalPrefixAlone), Refused("0x", HexadecimalPrefixAlone), Refused("x", HexadecimalPrefixAlone),
+    Refused("+", SignAlone), Refused("-", SignAlone), Refused("", SignAlone),
+    Refused("3abc", TextAfterTheDigits), Refused("1.5", TextAfterTheDigits), Refused("00x1", TextAfterTheDigits),
+    Refused("0$1", TextAfterTheDigits),
+    Refused("$1G", NotAHexadecimalDigit, 2), Refused("0x-1", NotAHexadecimalDigit, 2),
+    // A bad digit is told before a number too large: the whole token is looked at first.
+    Refused("$100000000G", NotAHexadecimalDigit, 10), Refused("99999999999a", TextAfterTheDigits),
+    Refused("abc", NotADigit), Refused("-abc", NotADigit), Refused("\xEF\xBB\xBF" "1", NotADigit)));
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,33 +28,6 @@ using namespace platform::iocode;
 using platform::TextFile;
 using testsupport::Terminal;
 using testsupport::WithinDeadline;
-
-TEST(TextFilePosix, OpenFailuresGiveTheMappedCodes)
-{
-    testsupport::ScratchDirectory scratch;
-    struct Case {
-        const char* name;
-        int code;
-    };
-    std::filesystem::create_directory(scratch.Path() / "dossier");
-    testsupport::WriteAll(scratch.Path() / "fichier", "");
-    std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero");
-    std::vector<Case> cases = {Case{"absent", kFileNotFound},       Case{"absent/vorla.ref", kFileNotFound},
-                               Case{"fichier/vorla.ref", kPathNotFound}, Case{"dossier", kAccessDenied},
-                               Case{"/dev/null", kAccessDenied},    Case{"zero", kAccessDenied},
-                               Case{"/dev/full", kAccessDenied}};
-    // A block device needs the right to make one (root, outside most containers).
-    if (::mknod("bloc", S_IFBLK | 0600, ::makedev(7, 0)) == 0)
-        cases.push_back({"bloc", kAccessDenied});
-    for (const Case& c : cases) {
-        TextFile file;
-        file.Bind(c.name);
-        file.OpenForReading();
-        EXPECT_EQ(platform::InOutResult(), c.code) << c.name;
-        platform::SetInOutResult(0);
-        EXPECT_FALSE(file.IsOpenForReading());
-    }
-}
 
 struct TerminalMode {
     const char* name;
@@ -67,13 +40,15 @@ class EnterOnATerminal : public testing::TestWithParam<TerminalMode> {};
 
 // The user presses Enter (the terminal gets CR, which ICRNL turns into LF): an answer, a pause
 // taking a bare Enter and then a line, and one more answer, each read as its statement would.
-// Every statement ends with what was typed; none waits for a byte more.
+// Every statement ends with what was typed; none waits for a byte more. The keys come once the
+// program is reading its terminal, as a user's do.
 TEST_P(EnterOnATerminal, EndsEachLineAsCrLf)
 {
     Terminal terminal(GetParam().set);
-    terminal.Type("12 tete\r\rx\r7\r");
     TextFile in;
     in.BindHandle(terminal.Slave());
+    in.OpenForReading();
+    terminal.Type("12 tete\r\rx\r7\r");
     const auto answers = WithinDeadline<std::vector<int>>(terminal, [&in] {
         std::vector<int> got;
         got.push_back(platform::ReadIntegerLine(in));
@@ -90,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Table, EnterOnATerminal, testing::Values(
         t.c_lflag |= ICANON;
         t.c_iflag |= ICRNL;
     }},
+    // Enter's CR ends no canonical line by itself (stty -icrnl).
+    TerminalMode{"CanonicalWithoutIcrnl", [](termios& t) {
+        t.c_lflag |= ICANON;
+        t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    }},
     TerminalMode{"NonCanonicalWithIcrnl", [](termios& t) {
         t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
         t.c_iflag |= ICRNL;
@@ -104,6 +84,59 @@ INSTANTIATE_TEST_SUITE_P(Table, EnterOnATerminal, testing::Values(
     }},
     TerminalMode{"Raw", [](termios& t) { ::cfmakeraw(&t); }}),
     [](const testing::TestParamInfo<TerminalMode>& info) { return std::string(info.param.name); });
+
+// The ICRNL that a canonical terminal got for Enter is the program's only while it runs: every
+// way out gives the user's setting back, and a terminal in any other mode is never changed. The
+// program is a fork of this one (a death test), on a terminal made here.
+TEST(EnterOnATerminal, UsersSettingIsGivenBackAtEveryExit)
+{
+    const auto withoutIcrnl = [](termios& t) {
+        t.c_lflag |= ICANON;
+        t.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    };
+    struct Way {
+        const char* name;
+        void (*end)();
+        int signal;  // that ends the process, else it exits with code 0
+    };
+    const Way ways[] = {
+        {"exit", [] { std::exit(0); }, 0},
+        {"Ctrl-C", [] { ::raise(SIGINT); }, SIGINT},
+        {"hang-up", [] { ::raise(SIGHUP); }, SIGHUP},
+        {"kill", [] { ::raise(SIGTERM); }, SIGTERM},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Terminal terminal(withoutIcrnl);
+        const int slave = static_cast<int>(terminal.Slave());
+        const auto run = [slave, &way] {
+            platform::os::LetEnterEndLines(slave);
+            termios during {};
+            ::tcgetattr(slave, &during);
+            if ((during.c_iflag & ICRNL) == 0)
+                std::_Exit(3);  // Enter would still end nothing
+            way.end();
+            std::_Exit(4);
+        };
+        if (way.signal != 0)
+            EXPECT_EXIT(run(), testing::KilledBySignal(way.signal), "");
+        else
+            EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+        termios after {};
+        ASSERT_EQ(::tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_iflag & ICRNL, 0u);
+        EXPECT_NE(after.c_lflag & ICANON, 0u);
+    }
+
+    // Raw and non-canonical terminals end lines at CR already: nothing is changed.
+    Terminal raw([](termios& t) { ::cfmakeraw(&t); });
+    termios before {};
+    ::tcgetattr(static_cast<int>(raw.Slave()), &before);
+    platform::os::LetEnterEndLines(raw.Slave());
+    termios after {};
+    ::tcgetattr(static_cast<int>(raw.Slave()), &after);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
 
 // A FIFO opens as a regular file does, without waiting for a writer; with none it is at its end.
 TEST(TextFilePosix, FifoOpens)
@@ -176,21 +209,6 @@ TEST(EndOfInput, TerminalIsReadAfreshOnceResumed)
     }
 }
 
-TEST(EndOfInput, PipeKeepsItsEndForGood)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    ASSERT_EQ(::write(ends[1], "1\r\n", 3), 3);
-    ::close(ends[1]);
-    TextFile in;
-    in.BindHandle(ends[0]);
-    EXPECT_EQ(platform::ReadIntegerLine(in), 1);
-    EXPECT_TRUE(in.EndOfFile());
-    in.ResumeAfterEndOfInput();
-    EXPECT_TRUE(in.EndOfFile());
-    ::close(ends[0]);
-}
-
 // Any exit that runs the C++ exit handlers writes out what standard output holds, exactly
 // once, and keeps its exit code. The process is a fork of this one (a death test).
 TEST(StandardOutputAtExit, IsWrittenOutOnce)
@@ -224,30 +242,6 @@ TEST(StandardOutputAtExit, IsWrittenOutOnce)
     }
 }
 
-// Output through a pipe: nothing leaves before the buffer fills, then exactly 128 bytes.
-TEST(TextFileOutput, PipeReceivesWholeBuffersOnly)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    TextFile out;
-    out.BindHandle(ends[1]);
-    auto pending = [&] {
-        int bytes = 0;
-        ::ioctl(ends[0], FIONREAD, &bytes);
-        return bytes;
-    };
-    out.WriteText(std::string(100, 'a'));
-    out.WriteLineEnd();
-    EXPECT_EQ(pending(), 0);
-    out.WriteText(std::string(30, 'b'));
-    EXPECT_EQ(pending(), 128);
-    out.Close();
-    EXPECT_EQ(pending(), 132);
-    EXPECT_EQ(platform::InOutResult(), 0);
-    ::close(ends[0]);
-    ::close(ends[1]);
-}
-
 TEST(TextFileOutput, TerminalReceivesEachLineAtItsEnd)
 {
     int master = -1;
@@ -268,22 +262,6 @@ TEST(TextFileOutput, TerminalReceivesEachLineAtItsEnd)
     ::close(slave);
 }
 
-TEST(TextFileOutput, IntegerInAField)
-{
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    TextFile out;
-    out.BindHandle(ends[1]);
-    for (std::int64_t value : {5, -5, 123, -12, 1234, -123, 0, 65535})
-        out.WriteInteger(value, 3);
-    out.Close();
-    char received[64] = {};
-    const auto count = ::read(ends[0], received, sizeof received);
-    EXPECT_EQ(std::string(received, static_cast<std::size_t>(count)), "  5 -5123-121234-123  065535");
-    ::close(ends[0]);
-    ::close(ends[1]);
-}
-
 TEST(TextFileOutput, FailedWritesGiveTheMappedCode)
 {
     const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -302,6 +280,42 @@ TEST(TextFileOutput, FailedWritesGiveTheMappedCode)
     closedHandle.WriteLineEnd();
     EXPECT_EQ(platform::InOutResult(), kNotOpen);
     platform::SetInOutResult(0);
+}
+
+// A write that fails while a line is half written does not end the statement: the rest of the
+// line goes into the buffer, and only the statement's check reports, once. The output is a
+// pipe whose descriptor goes away after the open (each write-out fails) and comes back (the
+// next write-out takes the rest of that line).
+TEST(TextFileOutput, FailedWriteOutMidLineKeepsTheRestOfTheStatement)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    const int output = ::dup(ends[1]);
+    ASSERT_GE(output, 0);
+    TextFile out;
+    out.BindHandle(output);
+    out.WriteText("");  // opens it
+    ASSERT_EQ(platform::InOutResult(), 0);
+    ::close(output);
+    const std::string line(300, 'x');  // fills the buffer twice, each write-out failing
+    try {
+        platform::WriteLine(out, line);
+        ADD_FAILURE() << "the statement's check raised nothing";
+    } catch (const platform::EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), kInvalidHandle);
+    }
+    EXPECT_EQ(platform::InOutResult(), 0);
+
+    ASSERT_EQ(::dup2(ends[1], output), output);
+    out.Close();
+    EXPECT_EQ(platform::InOutResult(), 0);
+    char received[256] = {};
+    const auto count = ::read(ends[0], received, sizeof received);
+    EXPECT_EQ(std::string(received, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
+              std::string(300 - 2 * TextFile::kBufferSize, 'x') + "\r\n");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ::close(output);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -221,7 +222,6 @@ TEST(TextFileSource, ReadsTheSourceAndTellsWhereTokensBegan)
     EXPECT_EQ(platform::InOutResult(), 0);
 }
 
-// Each name stands for the number users see, and the codes with a text of their own show it.
 // The checker maps the layer's position to lines: it must count every byte consumed, across
 // refills, and start again at 0 on every open.
 TEST_F(TextFileTest, PositionCountsConsumedBytesAcrossRefills)
@@ -248,38 +248,60 @@ TEST_F(TextFileTest, PositionCountsConsumedBytesAcrossRefills)
     platform::CloseChecked(file);
 }
 
+// The message users see for each code: the codes with a text of their own show it, the others
+// "Erreur E/S" and the number.
 TEST(InOutMessage, Table)
 {
-    struct Row {
+    const struct {
         int code;
-        int number;
         const char* message;
+    } table[] = {
+        {2, "Fichier introuvable"},
+        {3, "Nom de fichier incorrect"},
+        {4, "Trop de fichiers ouverts"},
+        {5, "Accès au fichier refusé"},
+        {100, "Lecture au-delà de la fin de fichier"},
+        {101, "Disque plein"},
+        {106, "Saisie numérique incorrecte"},
+        {102, "Erreur E/S 102"},
+        {103, "Erreur E/S 103"},
+        {104, "Erreur E/S 104"},
+        {105, "Erreur E/S 105"},
+        {6, "Erreur E/S 6"},
+        {8, "Erreur E/S 8"},
+        {19, "Erreur E/S 19"},
+        {31, "Erreur E/S 31"},
+        {32, "Erreur E/S 32"},
+        {87, "Erreur E/S 87"},
+        {223, "Erreur E/S 223"},
+        {232, "Erreur E/S 232"},
+        {1117, "Erreur E/S 1117"},
     };
-    const Row table[] = {
-        {kFileNotFound, 2, "Fichier introuvable"},
-        {kPathNotFound, 3, "Nom de fichier incorrect"},
-        {kTooManyOpenFiles, 4, "Trop de fichiers ouverts"},
-        {kAccessDenied, 5, "Accès au fichier refusé"},
-        {kReadPastEnd, 100, "Lecture au-delà de la fin de fichier"},
-        {kDiskFull, 101, "Disque plein"},
-        {kInvalidNumber, 106, "Saisie numérique incorrecte"},
-        {kNotAssigned, 102, "Erreur E/S 102"},
-        {kNotOpen, 103, "Erreur E/S 103"},
-        {kNotOpenForInput, 104, "Erreur E/S 104"},
-        {kNotOpenForOutput, 105, "Erreur E/S 105"},
-        {kInvalidHandle, 6, "Erreur E/S 6"},
-        {kNotEnoughMemory, 8, "Erreur E/S 8"},
-        {kWriteProtected, 19, "Erreur E/S 19"},
-        {kDeviceNotFunctioning, 31, "Erreur E/S 31"},
-        {kSharingViolation, 32, "Erreur E/S 32"},
-        {kInvalidParameter, 87, "Erreur E/S 87"},
-        {kFileTooLarge, 223, "Erreur E/S 223"},
-        {kPipeClosing, 232, "Erreur E/S 232"},
-        {kDeviceError, 1117, "Erreur E/S 1117"},
-    };
-    for (const Row& row : table) {
-        EXPECT_EQ(row.code, row.number);
-        EXPECT_EQ(platform::InOutMessage(row.code), row.message) << row.number;
+    for (const auto& row : table)
+        EXPECT_EQ(platform::InOutMessage(row.code), row.message) << row.code;
+}
+
+// The null device ends at once: it is the one device that opens, and it reads as an empty
+// file, whatever name the system knows it by.
+TEST(TextFileNullDevice, OpensAsAnEmptyFile)
+{
+    testsupport::ScratchDirectory scratch;
+#ifdef _WIN32
+    std::filesystem::create_directory(scratch.Path() / "dossier");
+    const char* const names[] = {"NUL", "nul", "dossier\\NUL"};
+#else
+    std::filesystem::create_symlink("/dev/null", scratch.Path() / "vorla.ref");
+    const char* const names[] = {"/dev/null", "vorla.ref"};
+#endif
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        platform::TextFile file;
+        file.Bind(name);
+        file.OpenForReading();
+        ASSERT_EQ(platform::InOutResult(), 0);
+        EXPECT_TRUE(file.EndOfFile());
+        file.Close();
+        EXPECT_EQ(platform::InOutResult(), 0);
     }
 }
 

@@ -1,6 +1,7 @@
 // The real program under a virtual X server with a window manager: a window at its place, real
 // clicks and keys, the console on a pipe or a terminal, the box, the end and the exit code.
 #include "support/expected_dialogue.h"
+#include "support/form.h"
 #include "support/scratch.h"
 #include "support/xsession.h"
 
@@ -60,18 +61,6 @@ std::vector<int> FrameExtents(const Session& session, const std::string& window)
     return extents;
 }
 
-// Clicks Button1 with the pointer, at the centre of its described place in the client area.
-void ClickButton(const Session& session, const std::string& form)
-{
-    session.Tool({"/usr/bin/xdotool", "mousemove", "--window", form, "268", "204", "click", "1"});
-}
-
-// A real key press (XTEST), to whichever window has the focus once `window` is active.
-void PressKey(const Session& session, const std::string& window, const std::string& key)
-{
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", window, "key", key});
-}
-
 std::string ActiveWindow(const Session& session)
 {
     const std::string active = session.Tool({"/usr/bin/xdotool", "getactivewindow"}).output;
@@ -82,7 +71,8 @@ bool Fitted(const Session& session, const std::string& window)
 {
     const Geometry client = ClientGeometry(session, window);
     const std::vector<int> frame = FrameExtents(session, window);
-    return frame.size() == 4 && client.width + frame[0] + frame[1] == 696 && client.height + frame[2] + frame[3] == 480;
+    return frame.size() == 4 && client.width + frame[0] + frame[1] == form::kForm1.width
+        && client.height + frame[2] + frame[3] == form::kForm1.height;
 }
 
 std::string FocusedWindow(const Session& session)
@@ -116,13 +106,6 @@ struct Running {
     bool ready = false;
 };
 
-// Dismisses the box with its OK (Return, the key of its only, focused button).
-void DismissBox(const Session& session, const std::string& box)
-{
-    PressKey(session, box, "Return");
-    ASSERT_TRUE(session.WaitUntilGone(kTitle));
-}
-
 // The box's text is drawn, not a property; a screenshot of it is kept for whoever wants to look.
 void SaveScreenshot(const Session& session, const std::string& name)
 {
@@ -142,12 +125,12 @@ TEST(Window, OpensWithItsFrameAtThePlaceAndSizeAndWritesNothing)
     const bool fitted = testsupport::WaitFor([&] {
         client = ClientGeometry(session, run.form);
         frame = FrameExtents(session, run.form);
-        return frame.size() == 4 && client.width + frame[0] + frame[1] == 696
-            && client.height + frame[2] + frame[3] == 480;
+        return frame.size() == 4 && client.width + frame[0] + frame[1] == form::kForm1.width
+            && client.height + frame[2] + frame[3] == form::kForm1.height;
     });
     ASSERT_TRUE(fitted) << client.width << "x" << client.height;
-    EXPECT_EQ(client.x - frame[0], 192);
-    EXPECT_EQ(client.y - frame[2], 107);
+    EXPECT_EQ(client.x - frame[0], form::kForm1.left);
+    EXPECT_EQ(client.y - frame[2], form::kForm1.top);
     EXPECT_GT(frame[2], 0);  // openbox did draw a title bar
     EXPECT_EQ(ActiveWindow(session), run.form);
     SaveScreenshot(session, "window");
@@ -165,13 +148,13 @@ TEST(Window, AMouseClickRunsTheQueryWithAnswersFromAPipe)
     // Redirected input is taken byte for byte: each line ends with CR LF.
     run.program.Write("1\r\n1\r\n1\r\n1\r\n\r\n");
     run.program.CloseInput();
-    ClickButton(session, run.form);
+    session.ClickButton1(run.form);
 
     // The second cycle's first answer meets the end of the input.
     const std::string box = session.WaitForWindow(kTitle);
     ASSERT_FALSE(box.empty());
     SaveScreenshot(session, "box-end-of-input");
-    DismissBox(session, box);
+    ASSERT_TRUE(session.DismissBox(box));
     // The program makes the form active again once the box has gone.
     EXPECT_TRUE(testsupport::WaitFor([&] { return ActiveWindow(session) == run.form; }))
         << ActiveWindow(session);
@@ -187,7 +170,7 @@ TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
     Session session;
     Running run(session, "vorla.ref", Program::Console::Terminal);
     ASSERT_TRUE(run.ready);
-    PressKey(session, run.form, "space");
+    session.PressKey(run.form, "space");
     ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1));
     // On a terminal Enter arrives as LF; each line shows as soon as it ends.
     run.program.Write("0\n");
@@ -206,13 +189,13 @@ TEST(Window, SpaceRunsTheQueryOnATerminalAndAWordGivesABox)
     const std::string box = session.WaitForWindow(kTitle);
     ASSERT_FALSE(box.empty());
     SaveScreenshot(session, "box-word");
-    DismissBox(session, box);
+    ASSERT_TRUE(session.DismissBox(box));
     // The program makes the form active again once the box has gone.
     EXPECT_TRUE(testsupport::WaitFor([&] { return ActiveWindow(session) == run.form; }))
         << ActiveWindow(session);
 
     // The window is usable again: Alt+F4 closes it and ends the program.
-    PressKey(session, run.form, "alt+F4");
+    session.PressKey(run.form, "alt+F4");
     EXPECT_EQ(run.program.Finish().exitCode, 0);
     EXPECT_EQ(run.program.Output(), Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
 }
@@ -223,14 +206,14 @@ TEST(Window, AfterCtrlDOnTheTerminalTheNextClickReadsNewAnswers)
     Session session;
     Running run(session, "vorla.ref", Program::Console::Terminal);
     ASSERT_TRUE(run.ready);
-    PressKey(session, run.form, "space");
+    session.PressKey(run.form, "space");
     ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1));
     run.program.Write("\x04");
     std::string box = session.WaitForWindow(kTitle);
     ASSERT_FALSE(box.empty());
-    DismissBox(session, box);
+    ASSERT_TRUE(session.DismissBox(box));
 
-    PressKey(session, run.form, "space");
+    session.PressKey(run.form, "space");
     ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1 + kQuestion1));
     run.program.Write("0\n2\n0\n2\n");
     ASSERT_TRUE(run.program.WaitForOutputEnding(kCerveau)) << run.program.Output();
@@ -238,11 +221,49 @@ TEST(Window, AfterCtrlDOnTheTerminalTheNextClickReadsNewAnswers)
     run.program.Write("x\ny\n\x04");
     box = session.WaitForWindow(kTitle);
     ASSERT_FALSE(box.empty());
-    DismissBox(session, box);
+    ASSERT_TRUE(session.DismissBox(box));
 
-    PressKey(session, run.form, "alt+F4");
+    session.PressKey(run.form, "alt+F4");
     EXPECT_EQ(run.program.Finish().exitCode, 0);
     EXPECT_EQ(run.program.Output(), kQuestion1 + Dialogue(0, 2, 0) + kCerveau + kBiceps + kClosing + kQuestion1);
+}
+
+// A program file whose title comes out empty (".Cache": nothing before the first dot) gives the
+// box an empty caption, not the program's name that Qt puts in a window without a title.
+TEST(Window, AnEmptyTitleGivesTheBoxAnEmptyCaption)
+{
+    Session session;
+    ScratchDirectory directory;  // no vorla.ref: a click gives "Fichier introuvable"
+    const fs::path program = directory.Path() / ".Cache";
+    fs::copy_file(kProgram, program);
+    Program running(session, program, directory.Path(), Program::Console::Pipes);
+    const std::string form = session.WaitForWindow("Form1");
+    ASSERT_FALSE(form.empty());
+    ASSERT_TRUE(testsupport::WaitFor([&] { return Fitted(session, form) && FocusedWindow(session) == form; }));
+    ClickButton(session, form);
+
+    // The box is the program's other visible window.
+    const auto box = [&] {
+        const std::string pid = std::to_string(running.Pid());
+        std::istringstream windows(session.Tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", pid}).output);
+        for (std::string window; std::getline(windows, window);) {
+            if (!window.empty() && window != form)
+                return window;
+        }
+        return std::string();
+    };
+    std::string found;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !(found = box()).empty(); }));
+    SaveScreenshot(session, "box-empty-title");
+    // What the window manager draws in the title bar: one zero-width space, nothing visible.
+    const std::string caption = session.Tool({"/usr/bin/xprop", "-id", found, "_NET_WM_NAME"}).output;
+    EXPECT_EQ(caption, "_NET_WM_NAME(UTF8_STRING) = \"\xE2\x80\x8B\"\n");
+    PressKey(session, found, "Return");
+    EXPECT_TRUE(testsupport::WaitFor([&] { return box().empty(); }));
+
+    session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
+    EXPECT_EQ(running.Finish().exitCode, 0);
+    EXPECT_EQ(running.Output(), "");
 }
 
 // Started from a terminal as the README's commands start it, as root with no runtime
@@ -270,7 +291,7 @@ TEST_P(OrdinaryStart, WritesNothingBeforeTheFirstClick)
         unset.push_back("XDG_RUNTIME_DIR");
     Running run(session, "vorla.ref", Program::Console::Terminal, environment, unset);
     ASSERT_TRUE(run.ready);
-    PressKey(session, run.form, "space");
+    session.PressKey(run.form, "space");
     ASSERT_TRUE(run.program.WaitForOutputEnding(kQuestion1));
     EXPECT_EQ(run.program.Output(), kQuestion1);
 }
@@ -288,12 +309,12 @@ TEST_P(EnterKeys, StartTheQueryAgainAfterEachBox)
     Running run(session, "", Program::Console::Pipes);  // no vorla.ref: each query fails at once
     ASSERT_TRUE(run.ready);
     for (int click = 0; click < 2; ++click) {
-        PressKey(session, run.form, GetParam());
+        session.PressKey(run.form, GetParam());
         const std::string box = session.WaitForWindow(kTitle);
         ASSERT_FALSE(box.empty()) << "click " << click;
         if (click == 0)
             SaveScreenshot(session, std::string("box-missing-file-") + GetParam());
-        DismissBox(session, box);
+        ASSERT_TRUE(session.DismissBox(box));
     }
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
     EXPECT_EQ(run.program.Finish().exitCode, 0);

@@ -2,6 +2,7 @@
 // typed line by line. Without a display run.sh starts a virtual one and clicks for the person;
 // with one, the program starts in that terminal and the person clicks.
 #include "support/expected_dialogue.h"
+#include "support/expected_listing.h"
 #include "support/scratch.h"
 #include "support/shipped_entries.h"
 #include "support/xsession.h"
@@ -41,10 +42,8 @@ ProcessOptions RunScript()
 std::vector<std::string> ListedForOnes()
 {
     std::vector<std::string> listed;
-    for (const touslesorganes::etudie& e : ReadEntries(kSource / "data/vorla.ref")) {
-        if (e.partie == 1 && e.etude == 1 && e.systeme == 1 && e.etudeorganique == 1)
-            listed.push_back("tete\r\nfonctionnalite\r\nsysteme nerveux\r\n" + e.libelle + "\r\nfonctionnalite\r\n");
-    }
+    for (const touslesorganes::etudie& e : ListedEntries(ReadEntries(kSource / "data/vorla.ref"), {1, 1, 1, 1}))
+        listed.push_back("tete\r\nfonctionnalite\r\nsysteme nerveux\r\n" + e.libelle + "\r\nfonctionnalite\r\n");
     return listed;
 }
 
@@ -98,6 +97,10 @@ TEST(RunScript, WithoutADisplayClicksForThePersonAndSavesTheBoxOfTheError)
     EXPECT_EQ(shot.extension(), ".png");
     EXPECT_EQ(ReadAll(shot).substr(0, 8), "\x89PNG\r\n\x1a\n") << shot;
     fs::remove(shot);
+    // And what the box says, read from the box itself (its caption is the program's title).
+    EXPECT_NE(result.errors.find("run.sh: the box, captioned \"vorla2\", says: Saisie numérique incorrecte.\n"),
+              std::string::npos)
+        << result.errors;
 }
 
 TEST(RunScript, WithADisplayStartsTheProgramInThatTerminal)
@@ -114,7 +117,7 @@ TEST(RunScript, WithADisplayStartsTheProgramInThatTerminal)
     std::string form;
     ASSERT_TRUE(WaitFor([&] { return !(form = session.FindWindow("Form1")).empty(); }, kFirstQuestionDeadline))
         << run.Errors();
-    session.Tool({"/usr/bin/xdotool", "mousemove", "--window", form, "268", "204", "click", "1"});
+    session.ClickButton1(form);
     AnswerOnes(run);
     ASSERT_TRUE(run.WaitForOutputEnding(listed[0])) << run.Output();
 
@@ -124,9 +127,8 @@ TEST(RunScript, WithADisplayStartsTheProgramInThatTerminal)
     ASSERT_TRUE(run.WaitForOutputEnding(listed.back() + kClosing + kQuestion1)) << run.Output();
     const std::string box = session.WaitForWindow("vorla2");
     ASSERT_FALSE(box.empty());
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", box, "key", "Return"});
-    ASSERT_TRUE(session.WaitUntilGone("vorla2"));
-    session.Tool({"/usr/bin/xdotool", "windowactivate", "--sync", form, "key", "alt+F4"});
+    ASSERT_TRUE(session.DismissBox(box));
+    session.PressKey(form, "alt+F4");
 
     const ProcessResult result = run.Finish();
     EXPECT_EQ(result.exitCode, 0) << result.errors;

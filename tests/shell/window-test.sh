@@ -2,11 +2,13 @@
 # vorla2.exe under Wine on a virtual display with a window manager: the window appears, a
 # click on the button and Space and Enter start the query, its failure shows in a box found by
 # its caption and dismissed with Return, Alt+F4 ends the program with 0; without a display
-# the start-up report and 1. Usage: window-test.sh VORLA2_EXE [EMULATOR...]
+# the start-up report and 1. Usage: window-test.sh VORLA2_EXE FORM_DESCRIPTION [EMULATOR...]
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wine-session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/form.sh"
 exe=$1
-shift
+description=$2
+shift 2
 emulator=("$@")
 [[ ${#emulator[@]} -eq 0 ]] && emulator=(wine)
 
@@ -66,7 +68,7 @@ if start click ''; then
     eval "$(xdotool getwindowgeometry --shell "$form")"
     echo "ok Form1 shown at $X,$Y, ${WIDTH}x$HEIGHT (inner window)"
     for round in 1 2; do
-        xdotool mousemove --window "$form" $((216 + 52)) $((168 + 36)) click 1
+        xdotool mousemove --window "$form" $(button1_centre "$description") click 1
         box_then_return "click $round"
     done
     [[ -s $work/click.out ]] && fail "click: the console is not empty"

@@ -164,6 +164,8 @@ Process::Process(const ProcessOptions& options)
     int terminal = -1;
     if (options.input == Input::Terminal) {
         termios mode = TerminalMode();
+        if (options.terminalWithoutIcrnl)
+            mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
         ThrowIf(::openpty(&m_input, &terminal, nullptr, &mode, nullptr) != 0, "openpty");
         ::fcntl(m_input, F_SETFD, FD_CLOEXEC);
         ::fcntl(terminal, F_SETFD, FD_CLOEXEC);
@@ -209,6 +211,12 @@ Process::~Process()
     CloseIfOpen(m_outputEnd);
     CloseIfOpen(m_errorsEnd);
     CloseIfOpen(m_exitHandle);
+}
+
+bool Process::TerminalHasIcrnl() const
+{
+    termios mode{};
+    return m_terminal && ::tcgetattr(m_input, &mode) == 0 && (mode.c_iflag & ICRNL) != 0;
 }
 
 void Process::Send(std::string_view bytes)

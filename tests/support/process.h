@@ -34,6 +34,8 @@ struct ProcessOptions {
     std::vector<std::string> environment;  // NAME=VALUE, added to ours or in place of ours
     std::vector<std::string> unset;        // names taken out of ours
     int descriptor3 = -1;                  // handed on to the process as its descriptor 3
+    // Input::Terminal only: a terminal without ICRNL (stty -icrnl), on which Enter stays CR.
+    bool terminalWithoutIcrnl = false;
     // RunProcess only: what is written to the pipe or typed on the terminal, and how long the
     // process may run before it is killed.
     std::string inputBytes;
@@ -74,6 +76,10 @@ public:
     // or the deadline passes first.
     bool WaitForOutput(std::string_view text, std::chrono::milliseconds deadline = kDeadline);
     bool WaitForOutputEnding(std::string_view ending, std::chrono::milliseconds deadline = kDeadline);
+
+    // Input::Terminal only: whether the terminal turns Enter's CR into LF (ICRNL) now; it
+    // outlives the process, so it tells what the process left behind.
+    bool TerminalHasIcrnl() const;
 
     bool Running();
     // Writes what was sent, closes its input pipe, collects its output until it exits, and

@@ -2,6 +2,7 @@
 
 #include "platform/ioerror.h"
 #include "platform/stdtext.h"
+#include "touslesorganes/entryformat.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -10,10 +11,12 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace testsupport {
 
@@ -77,14 +80,32 @@ void WriteAll(const std::filesystem::path& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void WriteHugeReference(const std::filesystem::path& reference, std::size_t labelBytes)
+{
+    std::ofstream out(reference, std::ios::binary);
+    out << "1\r\n1\r\n1\r\n";
+    const std::string piece(1 << 20, 'a');
+    for (std::size_t written = 0; written < labelBytes; written += piece.size())
+        out.write(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), labelBytes - written)));
+    out << "\r\nt5\r\nt6\r\n1\r\n0\r\n\r\n\r\n\r\n\r\n\r\n";
+    if (!out.good())
+        throw std::runtime_error("cannot write " + reference.string());
+}
+
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique, int entier8)
 {
+    using namespace touslesorganes;
+    const std::pair<const Field*, int> numbers[] = {
+        {&kPartie, partie}, {&kSysteme, systeme}, {&kEtude, etude}, {&kEtudeOrganique, etudeorganique}, {&kEntier8, entier8}};
     std::string lines;
-    for (const std::string& line : {std::to_string(partie), std::to_string(systeme), std::to_string(etude),
-                                    std::string(libelle), std::string("t5"), std::string("t6"),
-                                    std::to_string(etudeorganique), std::to_string(entier8), std::string("t9"),
-                                    std::string("t10"), std::string("t11"), std::string("t12"), std::string("t13")})
-        lines += line + "\r\n";
+    for (const Field* field : kFields) {
+        // The numbers as given, in or out of what their fields keep; the texts "t5", "t6"...
+        std::string line = field == &kLibelle ? std::string(libelle) : "t" + std::to_string(field->line);
+        for (const auto& [numbered, value] : numbers)
+            if (numbered == field)
+                line = std::to_string(value);
+        lines += line + std::string(kLineEnd);
+    }
     return lines;
 }
 

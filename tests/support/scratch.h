@@ -2,6 +2,7 @@
 // there, and the standard files bound to files in it.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ void WriteAll(const std::filesystem::path& path, std::string_view bytes);
 // Thirteen lines of one entry, each ended by CR LF.
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique,
                   int entier8 = 0);
+
+// A reference of one entry whose label is a line of `labelBytes` bytes ('a'), written in pieces
+// so that the writing process stays small (a child's memory high-water mark starts from its
+// parent's).
+inline constexpr std::size_t kHugeLabel = 100u << 20;
+void WriteHugeReference(const std::filesystem::path& reference, std::size_t labelBytes = kHugeLabel);
 
 class ScratchDirectory {
 public:

@@ -1,5 +1,7 @@
 #include "support/xsession.h"
 
+#include "support/form.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
@@ -93,6 +95,9 @@ ProcessResult Session::Tool(const std::vector<std::string>& command) const
 {
     ProcessOptions options = Options(command);
     options.input = ProcessOptions::Input::Null;
+    // Kept in the result, not shown: a window that goes while a tool walks the tree makes Xlib
+    // print an "X Error" and end the tool, which the caller's wait simply asks again.
+    options.errors = ProcessOptions::Errors::Pipe;
     return RunProcess(options);
 }
 
@@ -112,6 +117,27 @@ std::string Session::WaitForWindow(const std::string& name) const
 bool Session::WaitUntilGone(const std::string& name) const
 {
     return WaitFor([&] { return FindWindow(name).empty(); });
+}
+
+void Session::ClickButton1(const std::string& form) const
+{
+    Tool({"/usr/bin/xdotool", "mousemove", "--window", form, std::to_string(form::kButton1CentreX),
+          std::to_string(form::kButton1CentreY), "click", "1"});
+}
+
+void Session::PressKey(const std::string& window, const std::string& key) const
+{
+    Tool({"/usr/bin/xdotool", "windowactivate", "--sync", window, "key", key});
+}
+
+bool Session::DismissBox(const std::string& box) const
+{
+    PressKey(box, "Return");
+    // Gone once no visible window with a name is that one.
+    return WaitFor([&] {
+        const std::string shown = "\n" + Tool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "."}).output;
+        return shown.find("\n" + box + "\n") == std::string::npos;
+    });
 }
 
 void Session::KillServer()

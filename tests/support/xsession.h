@@ -21,12 +21,20 @@ public:
     // Options for a process that runs on this display, whatever display or Qt platform the
     // tests themselves were given.
     ProcessOptions Options(std::vector<std::string> command) const;
-    // Runs an X tool to its end; its standard error is the test's own.
+    // Runs an X tool to its end; its standard error is kept in the result.
     ProcessResult Tool(const std::vector<std::string>& command) const;
     // The id of the first visible window whose name is exactly `name`, or "" when none.
     std::string FindWindow(const std::string& name) const;
     std::string WaitForWindow(const std::string& name) const;
     bool WaitUntilGone(const std::string& name) const;
+
+    // What a person does, through the keyboard and the pointer (XTEST): clicks Button1 at the
+    // centre the form description gives it in `form`; presses `key` once `window` is active,
+    // to whichever of its controls has the focus; dismisses the box `box` with its OK (Return,
+    // the key of its only, focused button), false when it is still shown at the deadline.
+    void ClickButton1(const std::string& form) const;
+    void PressKey(const std::string& window, const std::string& key) const;
+    bool DismissBox(const std::string& box) const;
     // Kills the X server, as when the display goes away under its clients.
     void KillServer();
 

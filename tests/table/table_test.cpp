@@ -2,6 +2,7 @@
 // spreadsheets write, and refuse cells vorla2 would not read as meant, writing nothing.
 #include "support/process.h"
 #include "support/scratch.h"
+#include "touslesorganes/entryformat.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,13 @@ using testsupport::RunProcess;
 using testsupport::ScratchDirectory;
 using testsupport::WriteAll;
 
-const std::string kHeader =
-    "partie,systeme,etude,libelle,texte5,texte6,etudeorganique,entier8,texte9,texte10,texte11,texte12,texte13";
+// The header row: the thirteen field names of the entry format, in their order.
+const std::string kHeader = [] {
+    std::string header;
+    for (const touslesorganes::Field* field : touslesorganes::kFields)
+        header += (header.empty() ? "" : ",") + std::string(field->name);
+    return header;
+}();
 
 ProcessResult RunProgram(const std::string& program, const std::filesystem::path& directory, std::vector<std::string> arguments,
                   const std::string& input = {})

@@ -6,7 +6,7 @@
 #include "support/expected_dialogue.h"
 #include "support/scratch.h"
 #include "support/terminal.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include <gtest/gtest.h>
 

@@ -4,21 +4,17 @@
 #include "platform/stdtext.h"
 #include "support/expected_dialogue.h"
 #include "support/inouterror.h"
+#include "support/openfiles.h"
 #include "support/scratch.h"
 #include "touslesorganes/dialogue.h"
 #include "touslesorganes/listing.h"
 #include "touslesorganes/reference.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <filesystem>
-#endif
-
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -38,22 +34,6 @@ std::pair<int, std::string> RunQuery(const ScratchDirectory& scratch, const std:
         code = error.ErrorCode();
     }
     return {code, files.Output()};
-}
-
-// Files the process holds open: its descriptors, or on Windows its handles. Handle values
-// are multiples of 4 from 4 up; Wine gives no handle count, so the values are tried.
-std::size_t OpenFileCount()
-{
-#ifdef _WIN32
-    std::size_t handles = 0;
-    DWORD flags = 0;
-    for (std::uintptr_t value = 4; value <= 65536; value += 4)
-        handles += ::GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
-    return handles;
-#else
-    const std::filesystem::directory_iterator descriptors("/proc/self/fd");
-    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
-#endif
 }
 
 TEST(PoserQuestions, WritesTheExactDialogue)

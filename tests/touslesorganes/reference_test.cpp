@@ -5,6 +5,7 @@
 #include "platform/statements.h"
 #include "support/inouterror.h"
 #include "support/scratch.h"
+#include "touslesorganes/entryformat.h"
 #include "touslesorganes/reference.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,26 @@ TEST(LireEtudie, FillsTheThirteenFieldsInOrder)
     EXPECT_EQ(e.texte11, "onze");
     EXPECT_EQ(e.texte12, "douze");
     EXPECT_EQ(e.texte13, "treize");
+}
+
+// LireEtudie reads the fields of the entry format in its order: line N of an entry lands in the
+// member the format gives for line N, and nowhere else.
+TEST(LireEtudie, FollowsTheEntryFormat)
+{
+    using touslesorganes::FieldKind;
+    using touslesorganes::kFields;
+    std::string bytes;
+    for (const touslesorganes::Field* field : kFields)
+        bytes += (field->kind == FieldKind::Integer ? std::to_string(field->line * 11) : "ligne " + std::to_string(field->line)) + "\r\n";
+    const Reading r = ReadReference(bytes);
+    ASSERT_EQ(r.errorCode, 0);
+    ASSERT_EQ(r.entries.size(), 1u);
+    for (const touslesorganes::Field* field : kFields) {
+        if (field->kind == FieldKind::Integer)
+            EXPECT_EQ(field->load(r.entries[0]), static_cast<std::int64_t>(field->line * 11)) << field->name;
+        else
+            EXPECT_EQ(r.entries[0].*field->text, "ligne " + std::to_string(field->line)) << field->name;
+    }
 }
 
 // Layouts that read without error, and how many entries they give, with the libelle of each.

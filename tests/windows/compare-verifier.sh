@@ -68,13 +68,15 @@ check standard-input "$work/unique.ref" -
 check version /dev/null --version
 check unknown-option /dev/null -x
 
-# Windows' own device: refused at open, as vorla2 refuses it.
-run windows device /dev/null NUL
-expected=$'NUL: erreur : vorla2 ne peut pas ouvrir ce fichier : « Accès au fichier refusé » (code 5)\r'
-if [[ $(cat "$work/out/device.windows.out") == "$expected" && $(cat "$work/out/device.windows.status") == 2 ]]; then
-    echo "ok device: NUL refused with 5"
+# Windows' own null device reads as an empty file, as /dev/null does on Linux: the same report
+# but for the name.
+run linux null-device /dev/null /dev/null
+run windows null-device /dev/null NUL
+if cmp -s <(sed 's|^/dev/null |NUL |; s/$/\r/' "$work/out/null-device.linux.out") "$work/out/null-device.windows.out" &&
+    [[ $(cat "$work/out/null-device.windows.status") == 0 ]]; then
+    echo "ok null device: NUL reads as an empty file"
 else
-    echo "FAIL device: NUL gave status $(cat "$work/out/device.windows.status"): $(cat "$work/out/device.windows.out")" >&2
+    echo "FAIL null device: NUL gave status $(cat "$work/out/null-device.windows.status"): $(head -2 "$work/out/null-device.windows.out")" >&2
     failures=$((failures + 1))
 fi
 

@@ -30,7 +30,7 @@ done
 echo "installer $(basename "$installer"): $(stat -c %s "$installer") bytes; zip $(basename "$zip"): $(stat -c %s "$zip") bytes"
 
 # What every Windows install holds, in one folder; the installer adds its uninstaller.
-shipped_files=$'LICENSE.txt\nLISEZMOI.txt\nvorla.ref\nvorla2-verifier.exe\nvorla2.exe'
+shipped_files=$'FORMAT.txt\nLICENSE.txt\nLISEZMOI.txt\nvorla.ref\nvorla2-verifier.exe\nvorla2.exe'
 expected_files=$(sort <<<"$shipped_files"$'\nUninstall.exe')
 
 # 0. cmake --install of the cross build.
@@ -71,7 +71,14 @@ if [[ $installed == "$expected_files" ]]; then
 else
     fail "installed files: $(echo "$installed" | tr '\n' ' ')"
 fi
-for file in LICENSE.txt LISEZMOI.txt; do
+# FORMAT.txt is vorla.ref(5) in French, as text: the fields, the integer syntax, the traps.
+if [[ -f $folder/FORMAT.txt ]] && grep -q 'LIGNES D.ENTIER' "$folder/FORMAT.txt" && grep -q 'texte13' "$folder/FORMAT.txt" &&
+    grep -q 'x1 vaut 1' "$folder/FORMAT.txt" && ! grep -q $'\b' "$folder/FORMAT.txt"; then
+    ok "FORMAT.txt holds vorla.ref(5) as plain text"
+else
+    fail "FORMAT.txt: missing, or not vorla.ref(5) as plain text"
+fi
+for file in LICENSE.txt LISEZMOI.txt FORMAT.txt; do
     # Windows line ends, so that any editor shows the lines.
     if [[ -f $folder/$file ]] && ! grep -q $'[^\r]$' "$folder/$file"; then
         ok "$file has CR LF line ends"
@@ -119,8 +126,9 @@ print(*[d[k + 3] << 24 | d[k] << 16 | d[k + 1] << 8 | d[k + 2] for k in range(0,
 }
 same_pixels() { [[ -n $(argb "$1") && $(argb "$1") == "$(argb "$2")" ]]; }
 icotool -x -w 16 -o "$work/icon-16.png" "$work/icon.ico" 2>/dev/null
-rsvg-convert -w 16 -h 16 -o "$work/drawing-16.png" "$here/../../src/shell/icons/vorla2.svg"
-same_pixels "$work/icon-16.png" "$work/drawing-16.png" && ok "the 16-pixel icon is the SVG drawing's, pixel for pixel" \
+# The drawing as the build renders it, once, for every use of the icon.
+drawing16=$build/src/shell/icons/hicolor/16x16/apps/vorla2.png
+same_pixels "$work/icon-16.png" "$drawing16" && ok "the 16-pixel icon is the SVG drawing's, pixel for pixel" \
     || fail "the 16-pixel icon differs from the SVG drawing"
 
 # 5. The installed program started where the shortcut starts it, clicked as a person clicks;

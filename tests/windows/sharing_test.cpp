@@ -1,12 +1,12 @@
-// The reference file's sharing modes, seen from another process, and the open failures'
-// Windows error numbers.
+// The reference file's sharing modes, seen from another process (tests/platform has the open
+// failures' Windows error numbers).
 #include "platform/iocodes.h"
 #include "platform/ioerror.h"
 #include "platform/textfile.h"
 #include "support/inouterror.h"
 #include "support/scratch.h"
 #include "touslesorganes/reference.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include <gtest/gtest.h>
 
@@ -99,37 +99,5 @@ TEST(SharingModes, FailedQueryLetsWritersIn)
         EXPECT_EQ(RunProbe("delete", reference), 0);
     }
 }
-
-struct OpenFailure {
-    const char* name;
-    int code;
-    friend void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name << " -> " << c.code; }
-};
-
-class OpenFailures : public testing::TestWithParam<OpenFailure> {};
-
-TEST_P(OpenFailures, GiveTheWindowsErrorNumberAndLeaveTheVariableClosed)
-{
-    ScratchDirectory scratch;
-    std::filesystem::create_directory(scratch.Path() / "dossier");
-    testsupport::WriteAll(scratch.Path() / "fichier", "");
-    platform::TextFile file;
-    file.Bind(GetParam().name);
-    file.OpenForReading();
-    EXPECT_EQ(platform::InOutResult(), GetParam().code);
-    platform::SetInOutResult(0);
-    EXPECT_FALSE(file.IsOpenForReading());
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, OpenFailures, testing::Values(
-    OpenFailure{"vorla.ref", kFileNotFound},
-    // Unlike POSIX, Windows tells a missing folder from a missing file.
-    OpenFailure{"absent\\vorla.ref", kPathNotFound},
-    OpenFailure{"absent/vorla.ref", kPathNotFound},
-    OpenFailure{"fichier\\vorla.ref", kPathNotFound},
-    OpenFailure{"dossier", kAccessDenied},
-    // A device is refused.
-    OpenFailure{"NUL", kAccessDenied}),
-    [](const testing::TestParamInfo<OpenFailure>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace application {
+namespace application::qt {
 
 namespace {
 
@@ -63,6 +63,13 @@ std::string ProgramFilePath()
     return qtArguments[0];
 }
 
+// Qt gives a window without a title the program's name instead; one zero-width space is a
+// title to Qt and nothing to see in the title bar, so an empty title shows as empty.
+QString BoxCaption(const QString& title)
+{
+    return title.isEmpty() ? QString(QChar(0x200B)) : title;
+}
+
 void CancelMouseCapture()
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
@@ -82,10 +89,10 @@ std::string LowerCaseAfterFirst(std::string name)
     return (text.left(first) + QLocale::system().toLower(text.mid(first))).toStdString();
 }
 
-void HandleException(QObject* sender) noexcept
+void HandleException() noexcept
 {
     if (theApplication != nullptr)
-        theApplication->HandleException(sender);
+        theApplication->HandleException();
 }
 
 TApplication::TApplication(char* programName)
@@ -114,7 +121,7 @@ int TApplication::Run(QWidget& mainForm)
     return exec();
 }
 
-void TApplication::HandleException(QObject*) noexcept
+void TApplication::HandleException() noexcept
 {
     try {
         const platform::FailureReport failure = platform::DescribeCurrentFailure();
@@ -130,7 +137,7 @@ void TApplication::ShowException(const std::string& message)
     const QPointer<QWidget> active = activeWindow();
     {
         // No owner; the application-modal box keeps every other window of ours from input.
-        QMessageBox box(QMessageBox::Critical, m_title, QString::fromStdString(WithBoxPeriod(message)),
+        QMessageBox box(QMessageBox::Critical, BoxCaption(m_title), QString::fromStdString(WithBoxPeriod(message)),
                         QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.setWindowModality(Qt::ApplicationModal);
@@ -140,4 +147,4 @@ void TApplication::ShowException(const std::string& message)
         active->activateWindow();
 }
 
-}  // namespace application
+}  // namespace application::qt

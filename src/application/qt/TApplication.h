@@ -10,10 +10,9 @@
 
 #include <string>
 
-class QObject;
 class QWidget;
 
-namespace application {
+namespace application::qt {
 
 // The title rule's lower-casing on this port: the name as UTF-8, lower-cased as Qt does it for
 // the user's language; the first character may take two UTF-16 units.
@@ -46,7 +45,7 @@ public:
 
     // The exception handler: ends any mouse capture and shows the failure being handled.
     // Call it only inside a catch block.
-    void HandleException(QObject* sender) noexcept;
+    void HandleException() noexcept;
 
     // Shows a failure's message in the error box, modal for the application, and returns when
     // the user has dismissed it.
@@ -56,4 +55,4 @@ private:
     QString m_title;
 };
 
-}  // namespace application
+}  // namespace application::qt

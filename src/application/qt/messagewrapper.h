@@ -4,25 +4,23 @@
 // cross one of their frames.
 #pragma once
 
-#include <QObject>
-
 #include <utility>
 
-namespace application {
+namespace application::qt {
 
 // Shows the failure being handled; call it only inside a catch block.
-void HandleException(QObject* sender) noexcept;
+void HandleException() noexcept;
 
 template <class Handler>
-auto Wrapped(QObject* sender, Handler handler)
+auto Wrapped(Handler handler)
 {
-    return [sender, handler = std::move(handler)]() noexcept {
+    return [handler = std::move(handler)]() noexcept {
         try {
             handler();
         } catch (...) {
-            HandleException(sender);
+            HandleException();
         }
     };
 }
 
-}  // namespace application
+}  // namespace application::qt

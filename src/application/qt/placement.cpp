@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace application {
+namespace application::qt {
 
 namespace {
 
@@ -48,4 +48,4 @@ void KeepOuterGeometryOnceMapped(QWidget& window)
     window.windowHandle()->installEventFilter(new FrameFitter(window));
 }
 
-}  // namespace application
+}  // namespace application::qt

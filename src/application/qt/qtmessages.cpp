@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-namespace application {
+namespace application::qt {
 
 namespace {
 
@@ -83,4 +83,4 @@ void EndOfStartup()
     startingUp = false;
 }
 
-}  // namespace application
+}  // namespace application::qt

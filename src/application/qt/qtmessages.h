@@ -4,10 +4,10 @@
 // start-up failure instead, reported as any other and ended with exit code 1.
 #pragma once
 
-namespace application {
+namespace application::qt {
 
 void InstallQtMessageHandler();
 // From here on a fatal message is Qt's own again: shown as Qt shows it, then Qt aborts.
 void EndOfStartup();
 
-}  // namespace application
+}  // namespace application::qt

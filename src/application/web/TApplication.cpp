@@ -27,7 +27,7 @@ EM_ASYNC_JS(void, vorla2_show_box, (const char* caption, const char* text), {
     await Module.vorla2Page.showBox(UTF8ToString(caption), UTF8ToString(text));
 });
 
-namespace application {
+namespace application::web {
 
 namespace {
 
@@ -41,10 +41,10 @@ std::string LowerCaseAfterFirst(std::string name)
     return lowered ? std::string(lowered.get()) : name;
 }
 
-void HandleException(const std::string& sender) noexcept
+void HandleException() noexcept
 {
     if (theApplication != nullptr)
-        theApplication->HandleException(sender);
+        theApplication->HandleException();
 }
 
 TApplication::TApplication()
@@ -71,7 +71,7 @@ int TApplication::Run(TForm& mainForm)
     return 0;
 }
 
-void TApplication::HandleException(const std::string&) noexcept
+void TApplication::HandleException() noexcept
 {
     try {
         const platform::FailureReport failure = platform::DescribeCurrentFailure();
@@ -87,4 +87,4 @@ void TApplication::ShowException(const std::string& message)
     vorla2_show_box(m_title.c_str(), WithBoxPeriod(message).c_str());
 }
 
-}  // namespace application
+}  // namespace application::web

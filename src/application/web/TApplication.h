@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace application {
+namespace application::web {
 
 class TForm;
 
@@ -30,7 +30,7 @@ public:
 
     // The exception handler: shows the failure being handled. Call it only inside a catch
     // block.
-    void HandleException(const std::string& sender) noexcept;
+    void HandleException() noexcept;
 
     // Shows a failure's message in the page's error box, an alert dialog that holds the focus
     // until OK, and returns when the user has dismissed it.
@@ -40,4 +40,4 @@ private:
     std::string m_title;
 };
 
-}  // namespace application
+}  // namespace application::web

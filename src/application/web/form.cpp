@@ -6,7 +6,7 @@
 
 #include <map>
 
-namespace application {
+namespace application::web {
 
 namespace {
 
@@ -28,16 +28,16 @@ TButton::~TButton()
     Buttons().erase(m_id);
 }
 
-}  // namespace application
+}  // namespace application::web
 
 // The page calls this for each click of a control, and waits until it returns: a click that
 // starts the query returns only after the box that shows its failure has been dismissed.
 extern "C" EMSCRIPTEN_KEEPALIVE void vorla2_DispatchClick(const char* id)
 {
-    const std::string sender = id;
-    application::RunWrapped(sender, [&] {
-        const auto found = application::Buttons().find(sender);
-        if (found != application::Buttons().end() && found->second->OnClick)
+    const std::string control = id;
+    application::web::RunWrapped([&] {
+        const auto found = application::web::Buttons().find(control);
+        if (found != application::web::Buttons().end() && found->second->OnClick)
             found->second->OnClick();
     });
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace application {
+namespace application::web {
 
 class TButton {
 public:
@@ -35,4 +35,4 @@ private:
     std::string m_id;
 };
 
-}  // namespace application
+}  // namespace application::web

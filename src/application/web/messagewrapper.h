@@ -3,22 +3,21 @@
 // handler, and the click counts as handled.
 #pragma once
 
-#include <string>
 #include <utility>
 
-namespace application {
+namespace application::web {
 
 // Shows the failure being handled; call it only inside a catch block.
-void HandleException(const std::string& sender) noexcept;
+void HandleException() noexcept;
 
 template <class Handler>
-void RunWrapped(const std::string& sender, Handler&& handler) noexcept
+void RunWrapped(Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
     } catch (...) {
-        HandleException(sender);
+        HandleException();
     }
 }
 
-}  // namespace application
+}  // namespace application::web

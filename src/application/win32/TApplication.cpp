@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace application {
+namespace application::win32 {
 
 namespace {
 
@@ -48,10 +48,10 @@ std::string ToAnsiCodePage(const std::string& utf8)
     return ansi;
 }
 
-void HandleException(HWND sender) noexcept
+void HandleException() noexcept
 {
     if (theApplication != nullptr)
-        theApplication->HandleException(sender);
+        theApplication->HandleException();
 }
 
 TApplication::TApplication() : m_title(ApplicationTitle(platform::os::ProgramFilePath(), LowerCaseAfterFirst))
@@ -84,7 +84,7 @@ int TApplication::Run(TForm& mainForm)
     return static_cast<int>(message.wParam);
 }
 
-void TApplication::HandleException(HWND) noexcept
+void TApplication::HandleException() noexcept
 {
     try {
         // A pending mouse action (a button held down) ends before the box comes up.
@@ -112,4 +112,4 @@ void TApplication::ShowException(const std::string& message)
         ::SetActiveWindow(active);
 }
 
-}  // namespace application
+}  // namespace application::win32

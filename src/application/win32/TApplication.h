@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace application {
+namespace application::win32 {
 
 class TForm;
 
@@ -34,7 +34,7 @@ public:
 
     // The exception handler: ends any mouse capture and shows the failure being handled.
     // Call it only inside a catch block.
-    void HandleException(HWND sender) noexcept;
+    void HandleException() noexcept;
 
     // Shows a failure's message in the error box and returns when the user has dismissed it.
     // No owner window, so the program's own windows are disabled around the box instead.
@@ -44,4 +44,4 @@ private:
     std::string m_title;
 };
 
-}  // namespace application
+}  // namespace application::win32

@@ -2,7 +2,7 @@
 
 #include "platform/ioerror.h"
 
-namespace application {
+namespace application::win32 {
 
 namespace {
 
@@ -176,4 +176,4 @@ LRESULT TForm::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-}  // namespace application
+}  // namespace application::win32

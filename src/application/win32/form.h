@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace application {
+namespace application::win32 {
 
 class TForm : private MessageHandler {
 public:
@@ -49,4 +49,4 @@ private:
     std::vector<Control> m_controls;  // in tab order; control i has the id kFirstControlId + i
 };
 
-}  // namespace application
+}  // namespace application::win32

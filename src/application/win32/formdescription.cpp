@@ -6,7 +6,7 @@
 
 #include <charconv>
 
-namespace application {
+namespace application::win32 {
 
 namespace {
 
@@ -66,4 +66,4 @@ int FormDescription::Number(const std::string& property) const
     return value;
 }
 
-}  // namespace application
+}  // namespace application::win32

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace application {
+namespace application::win32 {
 
 class FormDescription {
 public:
@@ -19,8 +19,11 @@ public:
     const std::string& Text(const std::string& property) const;
     int Number(const std::string& property) const;
 
+    // The same properties with the same values.
+    bool operator==(const FormDescription&) const = default;
+
 private:
     std::map<std::string, std::string> m_values;
 };
 
-}  // namespace application
+}  // namespace application::win32

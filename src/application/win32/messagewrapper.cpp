@@ -1,6 +1,6 @@
 #include "application/win32/messagewrapper.h"
 
-namespace application {
+namespace application::win32 {
 
 LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -14,7 +14,7 @@ LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM
     try {
         return handler->HandleMessage(window, message, wParam, lParam);
     } catch (...) {
-        HandleException(window);
+        HandleException();
         return 0;
     }
 }
@@ -24,4 +24,4 @@ void DetachHandler(HWND window)
     ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
 }
 
-}  // namespace application
+}  // namespace application::win32

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-namespace application {
+namespace application::win32 {
 
 class MessageHandler {
 public:
@@ -17,10 +17,10 @@ protected:
 };
 
 // Shows the failure being handled; call it only inside a catch block.
-void HandleException(HWND sender) noexcept;
+void HandleException() noexcept;
 
 LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // From now on the window's messages get the default handling only, as before it is destroyed.
 void DetachHandler(HWND window);
 
-}  // namespace application
+}  // namespace application::win32

@@ -6,8 +6,8 @@
 int main(int, char* argv[])
 {
     return application::RunWithStartupGuard([&] {
-        application::TApplication Application(argv[0]);
-        touslesorganes::TForm1 Form1;
+        application::qt::TApplication Application(argv[0]);
+        touslesorganes::qt::TForm1 Form1;
         return Application.Run(Form1);
     });
 }

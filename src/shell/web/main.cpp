@@ -8,8 +8,8 @@ int main()
 {
     return application::RunWithStartupGuard([] {
         // They outlive main: the page goes on after it returns.
-        static application::TApplication Application;
-        static touslesorganes::TForm1 Form1;
+        static application::web::TApplication Application;
+        static touslesorganes::web::TForm1 Form1;
         return Application.Run(Form1);
     });
 }

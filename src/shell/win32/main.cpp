@@ -8,8 +8,8 @@
 int main()
 {
     return application::RunWithStartupGuard([] {
-        application::TApplication Application;
-        touslesorganes::TForm1 Form1(application::FormDescription::FromResource("TFORM1"));
+        application::win32::TApplication Application;
+        touslesorganes::win32::TForm1 Form1(application::win32::FormDescription::FromResource("TFORM1"));
         return Application.Run(Form1);
     });
 }

@@ -1,12 +1,12 @@
 #include "touslesorganes/qt/TForm1.h"
 
 #include "application/qt/messagewrapper.h"
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 #include "ui_Form1.h"
 
 #include <QPushButton>
 
-namespace touslesorganes {
+namespace touslesorganes::qt {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
@@ -14,14 +14,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     description.setupUi(this);
     Button1 = description.Button1;
 
-    // Characters 11 pixels high; the description's font format only knows points.
+    // The described height of the characters, in pixels: the description's font format only
+    // knows points.
     QFont described = font();
-    described.setPixelSize(11);
+    described.setPixelSize(property("fontPixelSize").toInt());
     setFont(described);
 
     // OnClick = Button1Click. Bound here rather than in the description: a failure of the
     // click must be caught before it reaches Qt's signal dispatch, which cannot unwind it.
-    connect(Button1, &QPushButton::clicked, this, application::Wrapped(Button1, [this] { Button1Click(); }));
+    connect(Button1, &QPushButton::clicked, this, application::qt::Wrapped([this] { Button1Click(); }));
 }
 
 void TForm1::Button1Click()
@@ -29,4 +30,4 @@ void TForm1::Button1Click()
     QueryReference();
 }
 
-}  // namespace touslesorganes
+}  // namespace touslesorganes::qt

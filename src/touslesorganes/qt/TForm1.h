@@ -5,13 +5,14 @@
 
 class QPushButton;
 
-namespace touslesorganes {
+namespace touslesorganes::qt {
 
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Built from the form description TFORM1 (Form1.ui), hidden until the application shows it.
+    // Built from Ui::TFORM1 (Form1.ui, made from the form description TForm1.desc), hidden
+    // until the application shows it.
     explicit TForm1(QWidget* parent = nullptr);
 
     QPushButton* Button1;
@@ -21,4 +22,4 @@ public:
     [[noreturn]] void Button1Click();
 };
 
-}  // namespace touslesorganes
+}  // namespace touslesorganes::qt

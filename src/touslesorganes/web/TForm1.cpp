@@ -1,8 +1,8 @@
 #include "touslesorganes/web/TForm1.h"
 
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
-namespace touslesorganes {
+namespace touslesorganes::web {
 
 TForm1::TForm1() : TForm("Form1"), Button1("Button1")
 {
@@ -11,7 +11,7 @@ TForm1::TForm1() : TForm("Form1"), Button1("Button1")
 
 void TForm1::Button1Click()
 {
-    QueryReference();
+    touslesorganes::QueryReference();
 }
 
-}  // namespace touslesorganes
+}  // namespace touslesorganes::web

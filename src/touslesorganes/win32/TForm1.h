@@ -7,12 +7,12 @@
 
 #include <windows.h>
 
-namespace touslesorganes {
+namespace touslesorganes::win32 {
 
-class TForm1 : public application::TForm {
+class TForm1 : public application::win32::TForm {
 public:
     // Creates the window and its button, both hidden until the application shows the form.
-    explicit TForm1(const application::FormDescription& description);
+    explicit TForm1(const application::win32::FormDescription& description);
 
     HWND Button1 = nullptr;
 
@@ -21,4 +21,4 @@ public:
     [[noreturn]] void Button1Click();
 };
 
-}  // namespace touslesorganes
+}  // namespace touslesorganes::win32

@@ -24,7 +24,7 @@ TEST(TitleRule, TheApplicationsTitleComesFromTheRunningProgram)
     // This test program is the running process; its file name has no capital or period.
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     ASSERT_FALSE(name.contains(u'.'));
-    EXPECT_EQ(application::TApplication::Instance()->Title(), name);
+    EXPECT_EQ(application::qt::TApplication::Instance()->Title(), name);
 }
 
 // Failures other than the I/O error take the same way to the same box.
@@ -41,11 +41,10 @@ class OtherFailures : public testing::TestWithParam<OtherFailure> {};
 TEST_P(OtherFailures, AreShownTheSameWay)
 {
     BoxWatcher watcher;
-    QObject sender;
     try {
         GetParam().raise();
     } catch (...) {
-        application::HandleException(&sender);
+        application::qt::HandleException();
     }
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].text, GetParam().text);

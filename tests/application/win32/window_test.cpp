@@ -9,13 +9,13 @@ namespace {
 TEST(FormDescription, Parsed)
 {
     const auto description =
-        application::FormDescription::Parse("A.Left = 192\r\n\r\n  A.Caption =  Form 1 \nA.Style =\n");
+        application::win32::FormDescription::Parse("A.Left = 192\r\n\r\n  A.Caption =  Form 1 \nA.Style =\n");
     EXPECT_EQ(description.Number("A.Left"), 192);
     EXPECT_EQ(description.Text("A.Caption"), "Form 1");
     EXPECT_EQ(description.Text("A.Style"), "");
     EXPECT_THROW(description.Number("A.Caption"), platform::Exception);
     EXPECT_THROW(description.Text("A.Top"), platform::Exception);
-    EXPECT_THROW(application::FormDescription::Parse("sans egal\n"), platform::Exception);
+    EXPECT_THROW(application::win32::FormDescription::Parse("sans egal\n"), platform::Exception);
 }
 
 }  // namespace

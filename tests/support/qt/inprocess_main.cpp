@@ -15,6 +15,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::BindStandardFiles();
-    application::TApplication application(argv[0]);
+    application::qt::TApplication application(argv[0]);
     return RUN_ALL_TESTS();
 }

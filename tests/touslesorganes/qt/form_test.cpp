@@ -3,6 +3,7 @@
 #include "application/qt/TApplication.h"
 #include "platform/stdtext.h"
 #include "support/expected_dialogue.h"
+#include "support/form.h"
 #include "support/qt/boxwatcher.h"
 #include "support/scratch.h"
 #include "touslesorganes/qt/TForm1.h"
@@ -26,7 +27,7 @@
 namespace {
 
 using namespace testsupport;
-using touslesorganes::TForm1;
+using touslesorganes::qt::TForm1;
 
 // A directory of its own, current for the test, with the standard files bound to files in it.
 class Scratch {
@@ -55,22 +56,24 @@ protected:
     TForm1 form;
 };
 
-TEST(FormDescription, PlaceSizeAndCaptions)
+QRect AsRect(const form::Bounds& b) { return QRect(b.left, b.top, b.width, b.height); }
+
+// The form as the description places and captions it.
+TEST(TForm1Description, PlaceSizeAndCaptions)
 {
     TForm1 form;
     EXPECT_EQ(form.objectName(), "Form1");
-    EXPECT_EQ(form.pos(), QPoint(192, 107));
-    EXPECT_EQ(form.size(), QSize(696, 480));
-    EXPECT_EQ(form.windowTitle(), "Form1");
+    EXPECT_EQ(QRect(form.pos(), form.size()), AsRect(form::kForm1));
+    EXPECT_EQ(form.windowTitle().toStdString(), form::kForm1Caption);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.font().pixelSize(), form::kFontPixels);
 
     ASSERT_NE(form.Button1, nullptr);
     EXPECT_EQ(form.Button1->objectName(), "Button1");
     EXPECT_EQ(form.Button1->parentWidget(), &form);
-    EXPECT_EQ(form.Button1->geometry(), QRect(216, 168, 105, 73));
-    EXPECT_EQ(form.Button1->text(), "Button1");
-    EXPECT_EQ(form.Button1->font().pixelSize(), 11);
+    EXPECT_EQ(form.Button1->geometry(), AsRect(form::kButton1));
+    EXPECT_EQ(form.Button1->text().toStdString(), form::kButton1Caption);
+    EXPECT_EQ(form.Button1->font().pixelSize(), form::kFontPixels);
     // Not the window's default button; auto-default only so that Enter clicks it when focused.
     EXPECT_FALSE(form.Button1->isDefault());
     EXPECT_TRUE(form.Button1->autoDefault());
@@ -81,7 +84,7 @@ TEST(FormDescription, PlaceSizeAndCaptions)
 
 // What a screen reader is told: a name for the window and for the button, and what the button
 // does, in French; the captions stay "Form1" and "Button1".
-TEST(FormDescription, NamesItselfAndItsButtonToScreenReaders)
+TEST(TForm1Description, NamesItselfAndItsButtonToScreenReaders)
 {
     TForm1 form;
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
@@ -103,7 +106,7 @@ TEST(FormDescription, NamesItselfAndItsButtonToScreenReaders)
     EXPECT_EQ(form.Button1->text(), "Button1");
 }
 
-TEST(FormDescription, AnOrdinaryFrameAndAButtonThatKeepsItsPlace)
+TEST(TForm1Description, AnOrdinaryFrameAndAButtonThatKeepsItsPlace)
 {
     TForm1 form;
     form.show();
@@ -209,7 +212,7 @@ TEST_F(ShownForm, TheBoxShowsTheFailureWithTheTitleOneOkAndTheErrorIcon)
     ASSERT_EQ(watcher.Seen().size(), 1u);
     const SeenBox& box = watcher.Seen()[0];
     EXPECT_EQ(box.text, "Fichier introuvable.");
-    EXPECT_EQ(box.title, application::TApplication::Instance()->Title());
+    EXPECT_EQ(box.title, application::qt::TApplication::Instance()->Title());
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, std::vector<QMessageBox::StandardButton>{QMessageBox::Ok});
     EXPECT_FALSE(box.hasOwner);
@@ -287,9 +290,9 @@ TEST(Run, ShowsTheFormAtItsPlaceAndEndsWithZeroWhenItIsClosed)
         shownAt = QRect(form.pos(), form.size());
         form.close();
     });
-    EXPECT_EQ(application::TApplication::Instance()->Run(form), 0);
+    EXPECT_EQ(application::qt::TApplication::Instance()->Run(form), 0);
     // Offscreen there is no frame: the client has the place and the size.
-    EXPECT_EQ(shownAt, QRect(192, 107, 696, 480));
+    EXPECT_EQ(shownAt, AsRect(form::kForm1));
     EXPECT_FALSE(form.isVisible());
 }
 

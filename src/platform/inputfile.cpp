@@ -1,10 +1,8 @@
-#include "verifier/input.h"
+#include "platform/inputfile.h"
 
 #include "platform/iocodes.h"
 
-namespace verifier {
-
-namespace os = platform::os;
+namespace platform {
 
 InputFile::InputFile(const std::string& path) : m_standardInput(path == kStandardInputName)
 {
@@ -16,7 +14,7 @@ InputFile::InputFile(const std::string& path) : m_standardInput(path == kStandar
     const os::FileHandle handle = os::StandardInputHandle();
     m_error = os::CheckUsable(handle);
     if (m_error == 0 && os::IsCharacterDevice(handle))
-        m_error = platform::iocode::kAccessDenied;
+        m_error = iocode::kAccessDenied;
     if (m_error == 0)
         m_handle = handle;
 }
@@ -27,4 +25,4 @@ InputFile::~InputFile()
         os::Close(m_handle);
 }
 
-}  // namespace verifier
+}  // namespace platform

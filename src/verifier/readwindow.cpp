@@ -1,9 +1,14 @@
-#include "verifier/trace.h"
+#include "verifier/readwindow.h"
+
+#include "touslesorganes/entryformat.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace verifier {
+
+using touslesorganes::kCarriageReturn;
+using touslesorganes::kLineFeed;
 
 namespace {
 
@@ -12,19 +17,19 @@ constexpr std::size_t kPiece = 64 * 1024;
 
 }  // namespace
 
-platform::os::Transfer Trace::Reader::Read(char* buffer, std::size_t size)
+platform::os::Transfer ReadWindow::Reader::Read(char* buffer, std::size_t size)
 {
     unsigned char first = 0;
-    if (!m_trace.ByteAt(m_offset, first))
-        return {0, m_trace.Error()};
-    const std::size_t held = static_cast<std::size_t>(m_trace.End() - m_offset);
+    if (!m_window.ByteAt(m_offset, first))
+        return {0, m_window.Error()};
+    const std::size_t held = static_cast<std::size_t>(m_window.End() - m_offset);
     const std::size_t count = std::min(size, held);
-    std::memcpy(buffer, m_trace.m_bytes.data() + (m_offset - m_trace.m_base), count);
+    std::memcpy(buffer, m_window.m_bytes.data() + (m_offset - m_window.m_base), count);
     m_offset += count;
     return {count, 0};
 }
 
-bool Trace::ReadMore()
+bool ReadWindow::ReadMore()
 {
     if (m_atEnd)
         return false;
@@ -42,7 +47,7 @@ bool Trace::ReadMore()
     return true;
 }
 
-bool Trace::ByteAt(std::uint64_t offset, unsigned char& byte)
+bool ReadWindow::ByteAt(std::uint64_t offset, unsigned char& byte)
 {
     while (offset >= End()) {
         if (!ReadMore())
@@ -52,7 +57,7 @@ bool Trace::ByteAt(std::uint64_t offset, unsigned char& byte)
     return true;
 }
 
-std::string Trace::Bytes(std::uint64_t from, std::uint64_t to)
+std::string ReadWindow::Bytes(std::uint64_t from, std::uint64_t to)
 {
     unsigned char last = 0;
     if (to > from)
@@ -64,7 +69,7 @@ std::string Trace::Bytes(std::uint64_t from, std::uint64_t to)
     return m_bytes.substr(static_cast<std::size_t>(from - m_base), static_cast<std::size_t>(to - from));
 }
 
-std::uint64_t Trace::LineEndsBefore(std::uint64_t offset)
+std::uint64_t ReadWindow::LineEndsBefore(std::uint64_t offset)
 {
     offset = std::min(offset, End());
     if (offset < m_countedTo) {
@@ -81,7 +86,7 @@ std::uint64_t Trace::LineEndsBefore(std::uint64_t offset)
     return m_counted;
 }
 
-std::uint64_t Trace::LineOf(std::uint64_t offset)
+std::uint64_t ReadWindow::LineOf(std::uint64_t offset)
 {
     offset = std::max(offset, m_base);
     unsigned char byte = 0;
@@ -94,7 +99,7 @@ std::uint64_t Trace::LineOf(std::uint64_t offset)
     return line;
 }
 
-void Trace::Release(std::uint64_t offset)
+void ReadWindow::Release(std::uint64_t offset)
 {
     offset = std::min(offset, End());
     if (offset <= m_base)
@@ -112,7 +117,7 @@ void Trace::Release(std::uint64_t offset)
     m_counted = 0;
 }
 
-std::uint64_t Trace::DrainFrom(std::uint64_t offset)
+std::uint64_t ReadWindow::DrainFrom(std::uint64_t offset)
 {
     std::uint64_t count = End() > offset ? End() - std::max(offset, m_base) : 0;
     for (;;) {
@@ -122,6 +127,42 @@ std::uint64_t Trace::DrainFrom(std::uint64_t offset)
             return count;
         count += End() - before;
     }
+}
+
+std::optional<std::uint64_t> ReadWindow::AfterFirstLineEnd(std::uint64_t from, std::uint64_t to)
+{
+    unsigned char byte = 0;
+    for (std::uint64_t at = from; at < to && ByteAt(at, byte); ++at) {
+        if (byte != kCarriageReturn)
+            continue;
+        unsigned char next = 0;
+        return ByteAt(at + 1, next) && next == kLineFeed ? at + 2 : at + 1;
+    }
+    return std::nullopt;
+}
+
+std::uint64_t ReadWindow::LineStart(std::uint64_t from, std::uint64_t to)
+{
+    while (const std::optional<std::uint64_t> next = AfterFirstLineEnd(from, to))
+        from = *next;
+    return from;
+}
+
+std::string ReadWindow::LineBytes(std::uint64_t from, std::uint64_t to)
+{
+    std::string bytes = Bytes(from, to);
+    if (!bytes.empty() && bytes.back() == static_cast<char>(kLineFeed) && bytes.size() >= 2 &&
+        bytes[bytes.size() - 2] == static_cast<char>(kCarriageReturn))
+        bytes.resize(bytes.size() - 2);
+    else if (!bytes.empty() && bytes.back() == static_cast<char>(kCarriageReturn))
+        bytes.pop_back();
+    return bytes;
+}
+
+bool ReadWindow::EndsWithLineEnd(std::uint64_t from, std::uint64_t to)
+{
+    unsigned char byte = 0;
+    return to > from && ByteAt(to - 1, byte) && (byte == kCarriageReturn || byte == kLineFeed);
 }
 
 }  // namespace verifier

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace verifier {
+namespace platform {
 
 // The name of standard input on the command line.
 inline constexpr const char* kStandardInputName = "-";
@@ -22,12 +22,12 @@ public:
 
     // The I/O code of the failed opening, 0 when the file is open.
     int Error() const { return m_error; }
-    platform::os::FileHandle Handle() const { return m_handle; }
+    os::FileHandle Handle() const { return m_handle; }
 
 private:
-    platform::os::FileHandle m_handle = platform::os::kNoHandle;
+    os::FileHandle m_handle = os::kNoHandle;
     bool m_standardInput = false;
     int m_error = 0;
 };
 
-}  // namespace verifier
+}  // namespace platform

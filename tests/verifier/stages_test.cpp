@@ -1,10 +1,13 @@
-// The checker's rules in process, as tables that run on the Linux build and under Wine: labels
+// The checker's stages in process, as tables that run on the Linux build and under Wine: labels
 // as a reader sees them (utf8proc on one, Windows' own normalisation and Uniscribe on the
-// other), vorla2's integer token, and the summary's columns.
+// other), vorla2's integer token, the diagnosis of each kind of event, and the summary's columns.
+#include "verifier/diagnosis.h"
+#include "verifier/integertoken.h"
+#include "verifier/label.h"
 #include "verifier/report.h"
-#include "verifier/rules.h"
 
 #include "platform/iocodes.h"
+#include "touslesorganes/entryformat.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,6 @@
 
 namespace {
 
-using verifier::kMaxLabelCharacters;
 using verifier::LabelMeasure;
 using verifier::MeasureLabel;
 
@@ -79,12 +81,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LabelLength, testing::Values(
     LabelCase{"StrayContinuationByte", "ab\x80", 3, 2, "ab\x80"}
 ), [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LabelLength, TheLimitIsSeventySix)
-{
-    EXPECT_LE(MeasureLabel(Repeated(kAcuteEDecomposed, 76)).characters, kMaxLabelCharacters);
-    EXPECT_GT(MeasureLabel(Repeated(kAcuteEDecomposed, 77)).characters, kMaxLabelCharacters);
-}
-
 // Where vorla2's read integer finds its token, as the checker and vorla2-table both ask it.
 struct TokenCase {
     const char* name;
@@ -119,6 +115,124 @@ INSTANTIATE_TEST_SUITE_P(Table, IntegerToken, testing::Values(
     TokenCase{"BlankLineFirst", "\r\n5\r\n", 2, "5", 0},
     TokenCase{"NothingBeforeTheEnd", " \r\n", std::nullopt, "", 0}
 ), [](const auto& info) { return std::string(info.param.name); });
+
+// Each rule over one event: the faults it finds, with their lines.
+using namespace verifier;
+using touslesorganes::kEntier8;
+using touslesorganes::kEtude;
+using touslesorganes::kEtudeOrganique;
+using touslesorganes::kFields;
+using touslesorganes::kLibelle;
+using touslesorganes::kPartie;
+using touslesorganes::kSysteme;
+
+struct NumberCase {
+    const char* name;
+    const touslesorganes::Field* field;
+    std::int32_t value;
+    std::vector<FaultKind> faults;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.name; }
+
+class NumberDiagnosis : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberDiagnosis, WhatTheRecordKeepsAndWhatTheListingNames)
+{
+    const NumberCase& c = GetParam();
+    const std::vector<Fault> faults = DiagnoseNumber({c.field, 3, 40, c.value});
+    ASSERT_EQ(faults.size(), c.faults.size());
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(faults[i].line, 40u);
+        EXPECT_TRUE(faults[i].kind == c.faults[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberDiagnosis, testing::Values(
+    NumberCase{"PartInItsSet", &kPartie, 4, {}},
+    NumberCase{"PartFiveOnlyTheAnswersList", &kPartie, 5, {OutsideItsSet{&kPartie, 3, 5}}},
+    NumberCase{"PartZero", &kPartie, 0, {OutsideItsSet{&kPartie, 3, 0}}},
+    NumberCase{"SystemNine", &kSysteme, 9, {}},
+    NumberCase{"SystemTen", &kSysteme, 10, {OutsideItsSet{&kSysteme, 3, 10}}},
+    NumberCase{"KindOfStudyTwo", &kEtude, 2, {OutsideItsSet{&kEtude, 3, 2}}},
+    // The 16-bit fields keep the low 16 bits, which may fall back into the set.
+    NumberCase{"KindOfStudyWrapsToOne", &kEtude, 65537, {Truncated{&kEtude, 3, 65537, 1}}},
+    NumberCase{"KindOfStudyMinusOneIsUnsigned", &kEtude, -1, {Truncated{&kEtude, 3, -1, 65535},
+                                                             OutsideItsSet{&kEtude, 3, 65535}}},
+    NumberCase{"OrganicMinusOne", &kEtudeOrganique, -1, {OutsideItsSet{&kEtudeOrganique, 3, -1}}},
+    NumberCase{"OrganicWrapsToZero", &kEtudeOrganique, 65536, {Truncated{&kEtudeOrganique, 3, 65536, 0}}},
+    NumberCase{"EntryNumberHasNoSet", &kEntier8, -7, {}},
+    NumberCase{"EntryNumberBeyondSixteenBits", &kEntier8, 40000, {Truncated{&kEntier8, 3, 40000, -25536}}}
+), [](const auto& info) { return std::string(info.param.name); });
+
+// The label's limit, however its accents are written, and bytes that are not UTF-8.
+TEST(LabelDiagnosis, LengthAndEncoding)
+{
+    const auto diagnose = [](const std::string& label) { return DiagnoseLabel({5, 60, label}, MeasureLabel(label)); };
+    EXPECT_TRUE(diagnose(Repeated(kAcuteEDecomposed, 76)).empty());
+    EXPECT_TRUE(diagnose(Repeated(kAcuteE, 76)).empty());
+    const std::vector<Fault> tooLong = diagnose(Repeated(kAcuteEDecomposed, 40) + Repeated(kAcuteE, 37));
+    ASSERT_EQ(tooLong.size(), 1u);
+    EXPECT_TRUE(tooLong[0] == (Fault{60, LabelTooLong{5, 77}}));
+    const std::vector<Fault> latin1 = diagnose("c\xE9r\xE9" "bral");
+    ASSERT_EQ(latin1.size(), 1u);
+    EXPECT_TRUE(latin1[0] == (Fault{60, LabelNotUtf8{5, 0xE9, 1}}));
+}
+
+// How an entry ends: read whole, cut short, or the empty entry blank lines after the last make.
+TEST(EntryDiagnosis, HowTheDataEndedIt)
+{
+    EntryLines lines;
+    lines.entry = 4;
+    lines.line = 40;
+    const auto diagnose = [&](const touslesorganes::Field* missing, bool ctrlZ) {
+        return DiagnoseEntry({lines, missing, ctrlZ, 44, {}});
+    };
+    EXPECT_FALSE(diagnose(nullptr, false));
+    EXPECT_TRUE(diagnose(&kPartie, false) == (Fault{40, BlankLinesAfterLastEntry{4, 40, 44}}));
+    EXPECT_TRUE(diagnose(&kSysteme, true) == (Fault{44, EntryCutShort{4, true, &kSysteme}}));
+    EXPECT_TRUE(diagnose(&kLibelle, false) == (Fault{44, EntryCutShort{4, false, &kLibelle}}));
+    // Only the last text missing: the last line without its line end, told at the end of data.
+    EXPECT_FALSE(diagnose(kFields.back(), false));
+
+    DataEnded ended;
+    ended.entry = 4;
+    EXPECT_TRUE(DiagnoseEnd(ended).empty());
+    ended.ctrlZLine = 53;
+    ended.bytesAfterCtrlZ = 12;
+    ended.lastLineWithoutLineEnd = 52;
+    EXPECT_TRUE(DiagnoseEnd(ended) == (std::vector<Fault>{{53, CtrlZ{12}}, {52, LastLineWithoutLineEnd{4}}}));
+    EXPECT_FALSE(DiagnoseEnd(WalkEnded{4, 0, 0}));
+    EXPECT_TRUE(DiagnoseEnd(WalkEnded{4, 3, 7}) == (Fault{7, LoneCarriageReturns{3}}));
+}
+
+// Errors are what vorla2 refuses or cannot read; what says where vorla2 stops, and what is
+// told once for the file, is shown past the limit of findings.
+TEST(FaultLevels, ErrorsAndTheAlwaysShown)
+{
+    const Refusal stop{106, "Saisie numérique incorrecte", 9, 1, "etude"};
+    const struct {
+        FaultKind kind;
+        Level level;
+        bool always;
+    } cases[] = {
+        {Unopenable{2, "Fichier introuvable"}, Level::Error, true},
+        {Unreadable{1, "partie", 5, "Accès au fichier refusé"}, Level::Error, true},
+        {BlankLineHoldingItsNumber{&kSysteme, 1, 3, stop}, Level::Error, true},
+        {NotANumber{&kPartie, 1, "3abc", "3abc", false, {}}, Level::Error, false},
+        {BlankLineSkipped{&kPartie, 2, 14, 15}, Level::Warning, false},
+        {LoneCarriageReturns{2}, Level::Warning, true},
+        {CtrlZ{0}, Level::Warning, true},
+        {LastLineWithoutLineEnd{1}, Level::Warning, true},
+        {ByteOrderMark{}, Level::Warning, false},
+        {LoneLineFeed{1, 2}, Level::Warning, false},
+        {RepeatedLabel{2, {4, 1}}, Level::Warning, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LevelOf(c.kind), c.level) << c.kind.index();
+        EXPECT_EQ(AlwaysShown(c.kind), c.always) << c.kind.index();
+    }
+}
 
 // The summary's columns stay apart whatever the counts.
 TEST(Report, ColumnsFitAnyCount)

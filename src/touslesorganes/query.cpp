@@ -1,4 +1,4 @@
-#include "touslesorganes/requete.h"
+#include "touslesorganes/query.h"
 
 #include "platform/stdtext.h"
 #include "touslesorganes/dialogue.h"
