@@ -150,6 +150,9 @@ bool IsCharacterDevice(FileHandle handle) { return IsConsole(handle); }
 // The page's line discipline already ends each line with CR LF.
 bool DeliversEnterAsOneByte(FileHandle) { return false; }
 
+// The page's console has no modes: Enter always ends the line.
+void LetEnterEndLines(FileHandle) {}
+
 // Ctrl-D ends the click that meets it; the next click reads the console afresh.
 bool CanBeReadAfterItsEnd(FileHandle handle) { return handle == kConsoleInput; }
 
