@@ -258,7 +258,7 @@ TEST(Window, AnEmptyTitleGivesTheBoxAnEmptyCaption)
     // What the window manager draws in the title bar: one zero-width space, nothing visible.
     const std::string caption = session.Tool({"/usr/bin/xprop", "-id", found, "_NET_WM_NAME"}).output;
     EXPECT_EQ(caption, "_NET_WM_NAME(UTF8_STRING) = \"\xE2\x80\x8B\"\n");
-    session.PressKey(found, "Return");
+    EXPECT_TRUE(session.DismissBox(found));
     EXPECT_TRUE(testsupport::WaitFor([&] { return box().empty(); }));
 
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
