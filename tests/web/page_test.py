@@ -234,6 +234,7 @@ class ErrorBox(PageTest):
         button = self.driver.find_element(By.ID, 'Button1')
         button.click()
         wait_for(page.waiting, what='the first question')
+        self.assertEqual(button.get_attribute('aria-disabled'), 'true')
         shown = page.output()
         button.click()
         button.click()

@@ -149,11 +149,14 @@
     if (clickRuns || !Module.calledRun)
       return;
     clickRuns = true;
+    // Said to screen readers; the button keeps its look, as the window's does.
+    button1.setAttribute('aria-disabled', 'true');
     clickStarted = performance.now();
     timings.firstQuestion = null;
     try {
       await Module.ccall('vorla2_DispatchClick', null, ['string'], ['Button1'], { async: true });
     } finally {
+      button1.removeAttribute('aria-disabled');
       clickRuns = false;
       clickStarted = 0;
     }
