@@ -1,0 +1,170 @@
+// The first sheet of an .xlsx workbook, read a piece at a time: the workbook and its
+// relationships name the sheet and the shared strings; the sheet's rows stream through expat.
+#include "table/sheet.h"
+
+#include "table/xmlparts.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace table {
+
+namespace {
+
+// The shared strings: each <si>, its <t> runs joined, phonetic runs (<rPh>) left out.
+struct SharedStrings final : XmlHandler {
+    std::vector<std::string> strings;
+    int phonetic = 0;
+    bool inText = false;
+
+    void Start(std::string_view name, const char**) override
+    {
+        if (name == "si")
+            strings.emplace_back();
+        else if (name == "rPh")
+            ++phonetic;
+        else if (name == "t")
+            inText = phonetic == 0 && !strings.empty();
+    }
+    void End(std::string_view name) override
+    {
+        if (name == "rPh")
+            --phonetic;
+        else if (name == "t")
+            inText = false;
+    }
+    void Text(std::string_view text) override
+    {
+        if (inText)
+            strings.back() += text;
+    }
+};
+
+// The column of a cell reference ("C12" is column 3), 0 when there is none.
+std::size_t ColumnOf(const char* reference)
+{
+    std::size_t column = 0;
+    for (; reference && *reference >= 'A' && *reference <= 'Z'; ++reference)
+        column = column * 26 + static_cast<std::size_t>(*reference - 'A' + 1);
+    return column;
+}
+
+struct SheetRows final : XmlHandler {
+    const std::vector<std::string>& shared;
+    const RowVisitor& visitor;
+    std::size_t columns;
+    TableRow row;
+    std::size_t column = 0;  // of the cell being read
+    std::string type, value, inlineText;
+    bool formula = false, inValue = false, inInline = false;
+    int phonetic = 0;
+    bool stop = false;
+
+    SheetRows(const std::vector<std::string>& strings, const RowVisitor& rows, std::size_t width)
+        : shared(strings), visitor(rows), columns(width) {}
+
+    void Start(std::string_view name, const char** attributes) override
+    {
+        if (name == "row") {
+            const char* number = Attribute(attributes, "r");
+            row = TableRow{number ? std::strtoull(number, nullptr, 10) : row.row + 1, {}, {}};
+        } else if (name == "c") {
+            const std::size_t named = ColumnOf(Attribute(attributes, "r"));
+            column = named ? named : column + 1;
+            const char* kind = Attribute(attributes, "t");
+            type = kind ? kind : "n";
+            value.clear();
+            inlineText.clear();
+            formula = false;
+        } else if (name == "f") {
+            formula = true;
+        } else if (name == "v") {
+            inValue = true;
+        } else if (name == "rPh") {
+            ++phonetic;
+        } else if (name == "t" && phonetic == 0 && type == "inlineStr") {
+            inInline = true;
+        }
+    }
+    void End(std::string_view name) override
+    {
+        if (name == "v")
+            inValue = false;
+        else if (name == "t")
+            inInline = false;
+        else if (name == "rPh")
+            --phonetic;
+        else if (name == "c")
+            EndCell();
+        else if (name == "row")
+            EndRow();
+    }
+    void Text(std::string_view text) override
+    {
+        if (inValue)
+            value += text;
+        else if (inInline)
+            inlineText += text;
+    }
+
+    void EndCell()
+    {
+        if (column == 0)
+            return;
+        if (row.cells.size() < column)
+            row.cells.resize(column);
+        std::string& cell = row.cells[column - 1];
+        if (formula) {
+            row.notText.push_back({column, "une formule"});
+        } else if (type == "inlineStr") {
+            cell = inlineText;
+        } else if (type == "s") {
+            const std::size_t index = std::strtoull(value.c_str(), nullptr, 10);
+            if (index < shared.size())
+                cell = shared[index];
+        } else if (!value.empty()) {
+            row.notText.push_back({column, type == "b" ? "une valeur logique" : type == "e" ? "une erreur" : "un nombre"});
+            cell = value;
+        }
+    }
+    void EndRow()
+    {
+        if (stop)
+            return;
+        while (row.cells.size() > columns && row.cells.back().empty())
+            row.cells.pop_back();
+        bool any = !row.notText.empty();
+        for (const std::string& cell : row.cells)
+            any = any || !cell.empty();
+        if (!any)
+            return;
+        if (row.cells.size() < columns)
+            row.cells.resize(columns);
+        for (std::string& cell : row.cells)
+            cell = UnescapedCharacters(cell);
+        stop = !visitor(row);
+    }
+    bool Stopped() const override { return stop; }
+};
+
+}  // namespace
+
+std::optional<Malformed> ReadXlsx(const std::string& path, const std::string* bytes, std::size_t columns,
+                                  const RowVisitor& visitor)
+{
+    ZipArchive archive(path, bytes);
+    if (!archive.Open())
+        return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (archive zip illisible)"};
+    const WorkbookParts parts = FindWorkbookParts(archive);
+    if (parts.sheet.empty())
+        return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (aucune feuille)"};
+    SharedStrings shared;
+    if (!parts.sharedStrings.empty() && !ParseEntry(archive, parts.sharedStrings, shared))
+        return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (" + parts.sharedStrings + " illisible)"};
+    SheetRows rows(shared.strings, visitor, columns);
+    if (!ParseEntry(archive, parts.sheet, rows))
+        return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (" + parts.sheet + " illisible)"};
+    return std::nullopt;
+}
+
+}  // namespace table
