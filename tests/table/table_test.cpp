@@ -1,8 +1,9 @@
 // vorla2-table as a real process: export and import give back the same bytes, read what
 // spreadsheets write, and refuse cells vorla2 would not read as meant, writing nothing.
+#include "tabletool.h"
+
 #include "support/process.h"
 #include "support/scratch.h"
-#include "touslesorganes/entryformat.h"
 
 #include <gtest/gtest.h>
 
@@ -16,36 +17,18 @@
 namespace {
 
 using testsupport::Entry;
-using testsupport::ProcessOptions;
 using testsupport::ProcessResult;
 using testsupport::ReadAll;
-using testsupport::RunProcess;
 using testsupport::ScratchDirectory;
 using testsupport::WriteAll;
 
-// The header row: the thirteen field names of the entry format, in their order.
-const std::string kHeader = [] {
-    std::string header;
-    for (const touslesorganes::Field* field : touslesorganes::kFields)
-        header += (header.empty() ? "" : ",") + std::string(field->name);
-    return header;
-}();
+using tabletest::kHeader;
+using tabletest::Table;
 
-ProcessResult RunProgram(const std::string& program, const std::filesystem::path& directory, std::vector<std::string> arguments,
-                  const std::string& input = {})
+ProcessResult RunProgram(const std::string& program, const std::filesystem::path& directory, std::vector<std::string> arguments)
 {
-    ProcessOptions options;
-    options.command = {program};
-    options.command.insert(options.command.end(), arguments.begin(), arguments.end());
-    options.directory = directory;
-    options.input = input.empty() ? ProcessOptions::Input::Null : ProcessOptions::Input::Pipe;
-    options.inputBytes = input;
-    return RunProcess(options);
-}
-
-ProcessResult Table(const std::filesystem::path& directory, std::vector<std::string> arguments, const std::string& input = {})
-{
-    return RunProgram(VORLA2_TABLE, directory, std::move(arguments), input);
+    arguments.insert(arguments.begin(), program);
+    return tabletest::RunProgram(arguments, directory);
 }
 
 // Export, then import what was exported: the bytes that come back.
@@ -224,10 +207,7 @@ TEST(TableImport, RefusedCells)
         << header.errors;
     EXPECT_EQ(ReadAll(scratch.Path() / "vorla.ref"), before);
     // Nothing was left beside it.
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
-        ++files;
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(tabletest::FilesIn(scratch.Path()), 2u);
 }
 
 // The reference is replaced at once, keeping its permissions; nothing is left beside it.
@@ -243,10 +223,7 @@ TEST(TableImport, ReplacesTheFileAtOnce)
     struct stat status {};
     ASSERT_EQ(::stat((scratch.Path() / "vorla.ref").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
-        ++files;
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(tabletest::FilesIn(scratch.Path()), 2u);
 
     // A directory that cannot be written: nothing changes, and the status says so.
     const ProcessResult nowhere = Table(scratch.Path(), {"import", "t.csv", "-o", "manque/vorla.ref"});
@@ -301,7 +278,7 @@ TEST(TableImport, WhatCannotBeRead)
 TEST(TableCommandLine, HelpVersionAndMistakes)
 {
     ScratchDirectory scratch;
-    EXPECT_TRUE(Table(scratch.Path(), {"--help"}).output.starts_with("Usage : vorla2-table export [FICHIER]\n"));
+    EXPECT_TRUE(Table(scratch.Path(), {"--help"}).output.starts_with("Usage : vorla2-table export [FICHIER] [-o TABLEAU]\n"));
     EXPECT_TRUE(Table(scratch.Path(), {"--version"}).output.starts_with("vorla2-table "));
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{}, {"exporte"}, {"import"}, {"import", "a.csv", "-o"}, {"export", "a", "b"}}) {
