@@ -14,11 +14,20 @@ namespace table {
 
 namespace {
 
-// Spreadsheets read "_x0041_" in a cell as an escaped character (here "A"): a cell that holds
-// such a sequence gets its underscore escaped in turn, "_x005F", so that it reads as written.
-bool EscapeAt(std::string_view text, std::size_t at)
+// The control characters XML cannot hold; a workbook holds them escaped, "_x0001_".
+bool Unholdable(char c)
 {
-    if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// Spreadsheets read "_x0041_" in a cell as an escaped character (here "A"): an underscore
+// that would start such a sequence, as written or once the character after it is escaped, is
+// escaped in turn ("_x005F_"), so that the cell reads as written.
+bool StartsAnEscape(std::string_view text, std::size_t at)
+{
+    if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' ||
+        (text[at + 6] != '_' && !Unholdable(text[at + 6])))
         return false;
     for (std::size_t i = at + 2; i < at + 6; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(text[i])))
@@ -26,13 +35,18 @@ bool EscapeAt(std::string_view text, std::size_t at)
     return true;
 }
 
+// The cell as a workbook holds it (libxlsxwriter itself takes a C string: a NUL must go too).
 std::string Escaped(std::string_view text)
 {
     std::string escaped;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (EscapeAt(text, at))
-            escaped += "_x005F";
-        escaped += text[at];
+        char code[8];
+        if (Unholdable(text[at]) || StartsAnEscape(text, at)) {
+            std::snprintf(code, sizeof code, "_x%04X_", static_cast<unsigned char>(text[at]));
+            escaped += code;
+        } else {
+            escaped += text[at];
+        }
     }
     return escaped;
 }
