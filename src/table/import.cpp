@@ -168,7 +168,7 @@ Import ImportTable(const platform::InputFile& input, const std::string& path, pl
             whole.append(piece, read.bytes);
         }
         if (read.error == 0)
-            malformed = ReadXlsx(path, standardInput ? &whole : nullptr, kFields.size(), visitor);
+            malformed = ReadWorkbook(path, standardInput ? &whole : nullptr, kFields.size(), visitor);
     } else {
         CsvReader reader(visitor);
         while (read.error == 0 && read.bytes > 0 && reader.Feed({piece, read.bytes}))

@@ -1,6 +1,6 @@
 // Tables as spreadsheet files (.xlsx, Office Open XML), every cell a text cell, so that no
 // spreadsheet turns "007" into 7, "1/2" into a date or "=1+1" into 2. Written with
-// libxlsxwriter, read with libzip and expat.
+// libxlsxwriter, read with libzip and expat; Calc's own .ods is read too.
 #pragma once
 
 #include "table/rows.h"
@@ -34,9 +34,10 @@ private:
     std::unique_ptr<Book> m_book;
 };
 
-// Reads the first sheet of a workbook, from the file at `path` or, when `bytes` is given,
-// from them; each row is given at least `columns` cells (a spreadsheet leaves empty ones out).
-std::optional<Malformed> ReadXlsx(const std::string& path, const std::string* bytes, std::size_t columns,
-                                  const RowVisitor& visitor);
+// Reads the first sheet of a workbook (.xlsx, or .ods), from the file at `path` or, when
+// `bytes` is given, from them; each row is given at least `columns` cells (a spreadsheet
+// leaves empty ones out).
+std::optional<Malformed> ReadWorkbook(const std::string& path, const std::string* bytes, std::size_t columns,
+                                      const RowVisitor& visitor);
 
 }  // namespace table

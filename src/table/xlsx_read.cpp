@@ -149,12 +149,14 @@ struct SheetRows final : XmlHandler {
 
 }  // namespace
 
-std::optional<Malformed> ReadXlsx(const std::string& path, const std::string* bytes, std::size_t columns,
+std::optional<Malformed> ReadWorkbook(const std::string& path, const std::string* bytes, std::size_t columns,
                                   const RowVisitor& visitor)
 {
     ZipArchive archive(path, bytes);
     if (!archive.Open())
-        return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (archive zip illisible)"};
+        return Malformed{0, 0, "ce n'est pas un classeur .xlsx ou .ods lisible (archive zip illisible)"};
+    if (archive.Holds("content.xml") && !archive.Holds("xl/workbook.xml") && !archive.Holds("_rels/.rels"))
+        return ReadOds(archive, columns, visitor);
     const WorkbookParts parts = FindWorkbookParts(archive);
     if (parts.sheet.empty())
         return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (aucune feuille)"};

@@ -144,6 +144,8 @@ bool ZipArchive::Open()
     return m_archive != nullptr;
 }
 
+bool ZipArchive::Holds(const char* name) const { return m_archive && zip_name_locate(m_archive, name, 0) >= 0; }
+
 bool ParseEntry(const ZipArchive& archive, const std::string& name, XmlHandler& handler)
 {
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen(archive.Handle(), name.c_str(), 0), zip_fclose);

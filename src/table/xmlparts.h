@@ -2,6 +2,9 @@
 // through expat, and the parts a workbook names.
 #pragma once
 
+#include "table/rows.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +39,7 @@ public:
 
     bool Open();
     struct zip* Handle() const { return m_archive; }
+    bool Holds(const char* name) const;
 
 private:
     std::string m_path;
@@ -51,5 +55,8 @@ struct WorkbookParts {
     std::string sharedStrings;  // the shared strings' entry, if the workbook has one
 };
 WorkbookParts FindWorkbookParts(const ZipArchive& archive);
+
+// content.xml's first table, for ReadWorkbook (ods_read.cpp).
+std::optional<Malformed> ReadOds(const ZipArchive& archive, std::size_t columns, const RowVisitor& visitor);
 
 }  // namespace table

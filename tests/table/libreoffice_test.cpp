@@ -112,11 +112,24 @@ TEST(LibreOfficeCalc, AnEntryWrittenToBeMisreadComesBackAsXlsxOdsAndCsv)
     }
     // Saved again by Calc as .xlsx; as .ods, then as .xlsx from that.
     EXPECT_TRUE(Imported(scratch, ConvertInto(scratch, "h.xlsx", "xlsx", "x")) == hostile) << "through .xlsx";
-    ConvertInto(scratch, "h.xlsx", "ods", "o");
+    const std::filesystem::path ods = ConvertInto(scratch, "h.xlsx", "ods", "o");
+    EXPECT_TRUE(Imported(scratch, ods) == hostile) << ".ods itself";
     EXPECT_TRUE(Imported(scratch, ConvertInto(scratch, "o/h.ods", "xlsx", "ox")) == hostile) << "through .ods";
     // CSV read with every column as text, saved as .ods, then as CSV.
-    ConvertInto(scratch, "h.csv", "ods", "c", {"--infilter=" + kTextColumnsFilter});
+    const std::filesystem::path fromCsv = ConvertInto(scratch, "h.csv", "ods", "c", {"--infilter=" + kTextColumnsFilter});
+    EXPECT_TRUE(Imported(scratch, fromCsv) == hostile) << ".ods from CSV";
     EXPECT_TRUE(Imported(scratch, ConvertInto(scratch, "c/h.ods", "csv:" + CsvFilter(44), "cc")) == hostile) << "through CSV";
+
+    // Left to guess the columns, Calc makes numbers, dates and formulas of them: import names
+    // each such cell and writes nothing.
+    const std::filesystem::path guessed = ConvertInto(scratch, "h.csv", "ods", "g", {"--infilter=" + CsvFilter(44)});
+    const ProcessResult refused = RunCommand(scratch.Path(), {VORLA2_TABLE, "import", guessed.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.output, "");
+    for (const char* cell : {":2:5: erreur : « texte5 » (colonne E) : un nombre et non un texte",       // 007
+                             ":2:6: erreur : « texte6 » (colonne F) : une date ou une heure et non un texte",  // 1/2
+                             ":2:4: erreur : « libelle » (colonne D) : une formule et non un texte"})  // =1+1
+        EXPECT_NE(refused.errors.find(cell), std::string::npos) << refused.errors;
 }
 
 // A second reader, Debian's openpyxl: every cell of the exported workbook is a text cell
