@@ -25,8 +25,8 @@ constexpr std::size_t kBufferSize = 1 << 16;
 
 }  // namespace
 
-// Windows: a file, new or existing, is written beside and moved over; standard output is
-// written at the end (the console, NUL and pipes are never replaced).
+// Windows: a file, new or existing, is written beside and moved over; standard output, a
+// device and a pipe are written into at the end, never replaced.
 OutputFile::OutputFile(const std::string& path)
 {
     if (path == kStandardOutputName) {
@@ -43,6 +43,15 @@ OutputFile::OutputFile(const std::string& path)
         Fail(Step::Open, iocode::kAccessDenied);
         return;
     }
+    // A device (NUL, CON) or a pipe is written into, never replaced.
+    const HANDLE existing = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
+        BeginStaged(FromHandle(existing));
+        return;
+    }
+    if (existing != INVALID_HANDLE_VALUE)
+        ::CloseHandle(existing);
     BeginBeside(path, nullptr);
 }
 
@@ -103,6 +112,8 @@ void OutputFile::Abandon()
     if (m_handle != os::kNoHandle)
         ::CloseHandle(AsHandle(m_handle));
     m_handle = os::kNoHandle;
+    if (m_direct != os::kNoHandle && !m_directIsStandardOutput)
+        ::CloseHandle(AsHandle(m_direct));
     m_direct = os::kNoHandle;
     if (!m_temporary.empty())
         ::DeleteFileA(m_temporary.c_str());
@@ -154,6 +165,8 @@ int OutputFile::Finish()
         !::MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Fail(Step::Finish, LastError());
     m_temporary.clear();
+    if (m_direct != os::kNoHandle && !m_directIsStandardOutput)
+        ::CloseHandle(AsHandle(m_direct));
     m_direct = os::kNoHandle;
     m_finished = true;
     return 0;
