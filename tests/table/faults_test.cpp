@@ -83,6 +83,28 @@ const Fault kFaults[] = {
          EXPECT_EQ(status.st_mode & 07777, 0600u);
          EXPECT_EQ(ReadAll(s.Path() / "vorla.ref"), kReference);
      }},
+    {"an owner that cannot be kept is told, and the file left as it was",
+     [](const ScratchDirectory& s) {
+         if (::geteuid() != 0)
+             GTEST_SKIP() << "needs root to run the tool as another user";
+         // Root's file, writable by all, in a folder all can write: nobody could replace it,
+         // and the file would become nobody's.
+         ASSERT_EQ(::chmod(s.Path().c_str(), 0777), 0);
+         ASSERT_EQ(::chmod((s.Path() / "t.csv").c_str(), 0644), 0);
+         WriteAll(s.Path() / "vorla.ref", "ancien\r\n");
+         ASSERT_EQ(::chmod((s.Path() / "vorla.ref").c_str(), 0666), 0);
+         const ProcessResult r = tabletest::RunProgram(
+             {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", VORLA2_TABLE, "import", "t.csv", "-o", "vorla.ref"},
+             s.Path());
+         EXPECT_EQ(r.exitCode, 3) << r.errors;
+         EXPECT_NE(r.errors.find("vorla.ref : impossible de garder son propriétaire et son groupe"), std::string::npos)
+             << r.errors;
+         struct stat status {};
+         ASSERT_EQ(::stat((s.Path() / "vorla.ref").c_str(), &status), 0);
+         EXPECT_EQ(status.st_uid, 0u);
+         EXPECT_EQ(ReadAll(s.Path() / "vorla.ref"), "ancien\r\n");
+         EXPECT_EQ(FilesIn(s.Path()), 2u);
+     }},
     {"a FIFO is written into, never replaced",
      [](const ScratchDirectory& s) {
          const std::filesystem::path fifo = s.Path() / "tube";
