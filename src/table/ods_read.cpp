@@ -5,17 +5,19 @@
 
 #include "table/xmlparts.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace table {
 
 namespace {
 
+// How often a row or a cell stands, at most a sheet's size (Calc's 1048576 rows).
 std::size_t Repeated(const char** attributes, std::string_view name)
 {
     const char* count = Attribute(attributes, name);
     const unsigned long long value = count ? std::strtoull(count, nullptr, 10) : 1;
-    return value == 0 ? 1 : static_cast<std::size_t>(value);
+    return value == 0 ? 1 : static_cast<std::size_t>(std::min<unsigned long long>(value, 1u << 20));
 }
 
 struct OdsRows final : XmlHandler {

@@ -4,6 +4,7 @@
 
 #include "table/xmlparts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,12 +41,15 @@ struct SharedStrings final : XmlHandler {
     }
 };
 
+// A sheet's last column (XFD); a reference beyond it counts as one past it.
+constexpr std::size_t kMaxColumns = 16384;
+
 // The column of a cell reference ("C12" is column 3), 0 when there is none.
 std::size_t ColumnOf(const char* reference)
 {
     std::size_t column = 0;
     for (; reference && *reference >= 'A' && *reference <= 'Z'; ++reference)
-        column = column * 26 + static_cast<std::size_t>(*reference - 'A' + 1);
+        column = std::min(column * 26 + static_cast<std::size_t>(*reference - 'A' + 1), kMaxColumns + 1);
     return column;
 }
 
@@ -70,7 +74,7 @@ struct SheetRows final : XmlHandler {
             row = TableRow{number ? std::strtoull(number, nullptr, 10) : row.row + 1, {}, {}};
         } else if (name == "c") {
             const std::size_t named = ColumnOf(Attribute(attributes, "r"));
-            column = named ? named : column + 1;
+            column = named ? named : std::min(column + 1, kMaxColumns + 1);
             const char* kind = Attribute(attributes, "t");
             type = kind ? kind : "n";
             value.clear();
