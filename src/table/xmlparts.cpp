@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <cctype>
 #include <memory>
 #include <new>
 #include <vector>
@@ -103,20 +104,22 @@ std::string UnescapedCharacters(std::string_view text)
 {
     if (text.find("_x") == std::string_view::npos)
         return std::string(text);
+    const auto isEscape = [&](std::size_t at) {
+        if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+            return false;
+        for (std::size_t i = at + 2; i < at + 6; ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(text[i])))
+                return false;
+        return true;
+    };
     std::string plain;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::string_view rest = text.substr(at);
-        char* end = nullptr;
-        const std::string hex(rest.substr(0, std::min<std::size_t>(rest.size(), 7)));
-        if (rest.size() >= 7 && rest.starts_with("_x") && rest[6] == '_') {
-            const unsigned long code = std::strtoul(hex.c_str() + 2, &end, 16);
-            if (end == hex.c_str() + 6) {
-                AppendUtf8(plain, code);
-                at += 6;
-                continue;
-            }
+        if (isEscape(at)) {
+            AppendUtf8(plain, std::stoul(std::string(text.substr(at + 2, 4)), nullptr, 16));
+            at += 6;
+        } else {
+            plain += text[at];
         }
-        plain += text[at];
     }
     return plain;
 }

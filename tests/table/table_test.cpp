@@ -74,7 +74,7 @@ TEST(TableRoundTrip, AnyFileTheCheckerPassesComesBackByteForByte)
 {
     // Numbers as authors write them, each a different value so that no entry number repeats.
     const std::vector<std::string> numbers = {"1", " 2", "$3", "0x4", "5 commentaire", "\t6\t; a, b", "+7", "08"};
-    const std::vector<std::string> texts = {"", "a, b", "_x0041_", "<b>&amp;</b>", "=1+1", "a; b", "« guillemets » \"doubles\"", " blancs ", "\ttab",
+    const std::vector<std::string> texts = {"", "a, b", "_x0041_", "_x+041_", "<b>&amp;</b>", "=1+1", "a; b", "« guillemets » \"doubles\"", " blancs ", "\ttab",
                                             "=1+1", "'apostrophe", "0042", "1/2", "émoji 🫀", "fin,"};
     std::mt19937 random(14);
     const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
