@@ -104,7 +104,7 @@ TEST(TableRoundTrip, AnyFileTheCheckerPassesComesBackByteForByte)
 TEST(TableRoundTrip, ControlCharactersComeBackThroughAWorkbook)
 {
     ScratchDirectory scratch;
-    const std::string reference = Entry(1, 2, 1, std::string("Le c\x01\x1b[2Jœur\x7f \0 _x0041\x01 _x005F_", 32), 0, 7);
+    const std::string reference = Entry(1, 2, 1, std::string("Le c\x01\x1b[2Jœur\x7f \0 _x0041\x01 _x005F_ _x+041_", 40), 0, 7);
     WriteAll(scratch.Path() / "avant.ref", reference);
     EXPECT_EQ(Table(scratch.Path(), {"export", "avant.ref", "-o", "t.xlsx"}).exitCode, 0);
     const ProcessResult imported = Table(scratch.Path(), {"import", "t.xlsx"});
