@@ -240,7 +240,7 @@ TEST(Window, AnEmptyTitleGivesTheBoxAnEmptyCaption)
     const std::string form = session.WaitForWindow("Form1");
     ASSERT_FALSE(form.empty());
     ASSERT_TRUE(testsupport::WaitFor([&] { return Fitted(session, form) && FocusedWindow(session) == form; }));
-    ClickButton(session, form);
+    session.ClickButton1(form);
 
     // The box is the program's other visible window.
     const auto box = [&] {
@@ -258,7 +258,7 @@ TEST(Window, AnEmptyTitleGivesTheBoxAnEmptyCaption)
     // What the window manager draws in the title bar: one zero-width space, nothing visible.
     const std::string caption = session.Tool({"/usr/bin/xprop", "-id", found, "_NET_WM_NAME"}).output;
     EXPECT_EQ(caption, "_NET_WM_NAME(UTF8_STRING) = \"\xE2\x80\x8B\"\n");
-    PressKey(session, found, "Return");
+    EXPECT_TRUE(session.DismissBox(found));
     EXPECT_TRUE(testsupport::WaitFor([&] { return box().empty(); }));
 
     session.Tool({"/usr/bin/wmctrl", "-c", "Form1"});
