@@ -5,7 +5,9 @@
 // target and renamed over it at the end, keeping its owner, group and permissions. Standard
 // output ("-") and a target that is not a regular file (a terminal, /dev/null, a FIFO) are
 // never replaced: the bytes are kept in an anonymous temporary file and written into them at
-// the end. A directory or a block device is refused.
+// the end. A directory or a block device is refused. On POSIX, making one ignores SIGXFSZ (a
+// size limit is then a write error, not the end of the process), and SIGTERM, SIGINT, SIGHUP
+// and SIGQUIT remove the file beside the target before they end the process.
 #pragma once
 
 #include "platform/os.h"
