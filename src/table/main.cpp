@@ -175,6 +175,9 @@ int Run(const std::vector<std::string>& arguments)
     std::string path, outputPath = platform::kStandardOutputName;
     if (const int misused = ParseFileAndOutput(arguments, command.c_str(), path, outputPath))
         return misused;
+    // A table asked for as .ods would be CSV under that name: Calc makes .ods of the .xlsx.
+    if (command == "export" && outputPath.size() > 4 && outputPath.ends_with(".ods"))
+        return Misused("export n'écrit pas de .ods : -o TABLEAU.xlsx, que Calc enregistre ensuite en .ods");
     if (command == "export")
         return ExportCommand(path.empty() ? touslesorganes::kReferenceName : path, outputPath);
     if (path.empty())

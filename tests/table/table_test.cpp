@@ -305,7 +305,7 @@ TEST(TableCommandLine, HelpVersionAndMistakes)
     EXPECT_TRUE(Table(scratch.Path(), {"--help"}).output.starts_with("Usage : vorla2-table export [FICHIER] [-o TABLEAU]\n"));
     EXPECT_TRUE(Table(scratch.Path(), {"--version"}).output.starts_with("vorla2-table "));
     for (const std::vector<std::string>& wrong :
-         {std::vector<std::string>{}, {"exporte"}, {"import"}, {"import", "a.csv", "-o"}, {"export", "a", "b"}}) {
+         {std::vector<std::string>{}, {"exporte"}, {"import"}, {"import", "a.csv", "-o"}, {"export", "a", "b"}, {"export", "a", "-o", "t.ods"}}) {
         const ProcessResult r = Table(scratch.Path(), wrong);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.errors.find("Usage : vorla2-table"), std::string::npos) << r.errors;
