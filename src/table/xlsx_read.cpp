@@ -12,20 +12,30 @@ namespace table {
 
 namespace {
 
-// The shared strings: each <si>, its <t> runs joined, phonetic runs (<rPh>) left out.
+// The shared strings: each <si>, its <t> runs joined, phonetic runs (<rPh>) left out; held
+// end to end in one buffer, since a workbook saved by a spreadsheet holds every cell there.
 struct SharedStrings final : XmlHandler {
-    std::vector<std::string> strings;
+    std::string bytes;
+    std::vector<std::size_t> starts;
     int phonetic = 0;
     bool inText = false;
+
+    std::string_view At(std::size_t index) const
+    {
+        if (index >= starts.size())
+            return {};
+        const std::size_t end = index + 1 < starts.size() ? starts[index + 1] : bytes.size();
+        return std::string_view(bytes).substr(starts[index], end - starts[index]);
+    }
 
     void Start(std::string_view name, const char**) override
     {
         if (name == "si")
-            strings.emplace_back();
+            starts.push_back(bytes.size());
         else if (name == "rPh")
             ++phonetic;
         else if (name == "t")
-            inText = phonetic == 0 && !strings.empty();
+            inText = phonetic == 0 && !starts.empty();
     }
     void End(std::string_view name) override
     {
@@ -37,7 +47,7 @@ struct SharedStrings final : XmlHandler {
     void Text(std::string_view text) override
     {
         if (inText)
-            strings.back() += text;
+            bytes += text;
     }
 };
 
@@ -54,7 +64,7 @@ std::size_t ColumnOf(const char* reference)
 }
 
 struct SheetRows final : XmlHandler {
-    const std::vector<std::string>& shared;
+    const SharedStrings& shared;
     const RowVisitor& visitor;
     std::size_t columns;
     TableRow row;
@@ -64,7 +74,7 @@ struct SheetRows final : XmlHandler {
     int phonetic = 0;
     bool stop = false;
 
-    SheetRows(const std::vector<std::string>& strings, const RowVisitor& rows, std::size_t width)
+    SheetRows(const SharedStrings& strings, const RowVisitor& rows, std::size_t width)
         : shared(strings), visitor(rows), columns(width) {}
 
     void Start(std::string_view name, const char** attributes) override
@@ -123,9 +133,7 @@ struct SheetRows final : XmlHandler {
         } else if (type == "inlineStr") {
             cell = inlineText;
         } else if (type == "s") {
-            const std::size_t index = std::strtoull(value.c_str(), nullptr, 10);
-            if (index < shared.size())
-                cell = shared[index];
+            cell = shared.At(std::strtoull(value.c_str(), nullptr, 10));
         } else if (!value.empty()) {
             row.notText.push_back({column, type == "b" ? "une valeur logique" : type == "e" ? "une erreur" : "un nombre"});
             cell = value;
@@ -167,7 +175,7 @@ std::optional<Malformed> ReadWorkbook(const std::string& path, const std::string
     SharedStrings shared;
     if (!parts.sharedStrings.empty() && !ParseEntry(archive, parts.sharedStrings, shared))
         return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (" + parts.sharedStrings + " illisible)"};
-    SheetRows rows(shared.strings, visitor, columns);
+    SheetRows rows(shared, visitor, columns);
     if (!ParseEntry(archive, parts.sheet, rows))
         return Malformed{0, 0, "ce n'est pas un classeur .xlsx lisible (" + parts.sheet + " illisible)"};
     return std::nullopt;
