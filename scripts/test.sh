@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: once in a plain build and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets briefly, and the
+# AddressSanitizer and UndefinedBehaviorSanitizer (the web page built first and tested in the
+# plain build); then the fuzz targets briefly, and the
 # Windows build under Wine, and the Debian package. The builds are the presets of
 # CMakePresets.json. Every suite runs, whatever the one before gave; the last lines sum them up
 # (tests, failures, time), the very last as "N passed, N failed" over all suites, and the exit
@@ -45,6 +46,8 @@ suite() {
         "$( ((status == 0)) && echo ok || echo FAILED)" "$passed" "$failed" $((seconds / 60)) $((seconds % 60)))")
 }
 
+# The web page first, so that the plain suite runs its tests in Chromium.
+suite web bash scripts/web-build.sh
 suite default cmake --workflow --preset default
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     suite sanitize cmake --workflow --preset sanitize

@@ -23,7 +23,7 @@ src/touslesorganes/win32    src/touslesorganes src/application/win32
 src/touslesorganes/web      src/touslesorganes src/application/web
 src/shell/qt                src/touslesorganes/qt
 src/shell/win32             src/touslesorganes/win32
-src/shell/web               src/touslesorganes/web
+src/shell/web               src/touslesorganes/web src/verifier
 src/verifier                src/touslesorganes
 src/table                   src/verifier
 tools                       src/touslesorganes

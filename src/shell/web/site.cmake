@@ -1,0 +1,33 @@
+# Puts the site together: every file in SITE, the service worker told the list of them and a
+# cache name drawn from their contents, and the zip NAME.zip of the folder.
+# Usage: cmake -DSITE=... -DZIP=... -DNAME=... -DSERVICE_WORKER=sw.js.in -DFILES=a|b|... -P site.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE})
+set(names)
+set(contents "")
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME)
+  file(COPY ${file} DESTINATION ${SITE})
+  file(SHA256 ${file} hash)
+  string(APPEND contents "${name} ${hash}\n")
+  list(APPEND names "'${name}'")
+endforeach()
+list(APPEND names "'./'")
+list(JOIN names ", " SITE_FILES)
+string(SHA256 SITE_HASH "${contents}")
+string(SUBSTRING ${SITE_HASH} 0 16 SITE_HASH)
+configure_file(${SERVICE_WORKER} ${SITE}/sw.js @ONLY)
+
+get_filename_component(stage ${ZIP} DIRECTORY)
+set(stage ${stage}/zip-stage)
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${stage})
+file(COPY ${SITE}/ DESTINATION ${stage}/${NAME})
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${NAME}
+                WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "could not make ${ZIP}")
+endif()
+file(REMOVE_RECURSE ${stage})
