@@ -10,12 +10,13 @@ body system and what kind of organic study to consider, and lists every entry
 of its reference file that matches, one at a time, then asks again. Its window
 holds one button that starts the questions in the terminal.
 ]=])
-# vorla2-table is built on Linux only.
 if(WIN32)
   string(APPEND CPACK_PACKAGE_DESCRIPTION [=[
 
-The package ships the reference, its format (FORMAT.txt) and vorla2-verifier,
-which tells authors of reference files where and why vorla2 refuses a file.]=])
+The package ships the reference, its format (FORMAT.txt) and two tools for
+authors of reference files: vorla2-verifier, which tells where and why vorla2
+refuses a file, and vorla2-table, which turns a reference file into a
+spreadsheet table (.xlsx or CSV) and back.]=])
 else()
   string(APPEND CPACK_PACKAGE_DESCRIPTION [=[
 

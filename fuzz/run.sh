@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs fuzz targets for a fixed time each over their seed corpus.
-#   fuzz/run.sh SECONDS BINARY_DIR [TARGET...]     (targets: reference console integer verifier)
+#   fuzz/run.sh SECONDS BINARY_DIR [TARGET...]     (targets: reference console integer verifier table)
 # Every file of fuzz/regressions/<target>/ is replayed first; then the target runs for
 # SECONDS over a working copy of fuzz/corpus/<target>/ kept in BINARY_DIR/work/<target>,
 # so what it finds never lands in the source tree. Crash files go to BINARY_DIR/artifacts/.
@@ -14,7 +14,7 @@ fi
 seconds=$1
 bin=$2
 shift 2
-[ $# -gt 0 ] || set -- reference console integer verifier
+[ $# -gt 0 ] || set -- reference console integer verifier table
 here=$(cd "$(dirname "$0")" && pwd)
 
 for target in "$@"; do

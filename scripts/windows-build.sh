@@ -13,8 +13,10 @@ done
 
 # The programs alone: their tests need GoogleTest built for Windows first (scripts/windows-test.sh).
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# vorla2-table's libraries, from Debian's sources (the preset looks for them there).
+scripts/windows-libraries.sh "$build/libraries" "$build/libraries/prefix" >&2
 cmake --workflow --preset windows
 cpack --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
 package=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-printf '%s\n' "$build/src/shell/vorla2.exe" "$build/src/verifier/vorla2-verifier.exe" \
+printf '%s\n' "$build/src/shell/vorla2.exe" "$build/src/verifier/vorla2-verifier.exe" "$build/src/table/vorla2-table.exe" \
     "$build/$package.exe" "$build/$package.zip"

@@ -26,19 +26,6 @@ Transfer Read(FileHandle handle, char* buffer, std::size_t size);
 // Writes all of `size` bytes unless an error stops it.
 Transfer Write(FileHandle handle, const char* buffer, std::size_t size);
 
-// How replacing a file ended: done (error 0), or where it stopped, with the I/O code and the
-// system's own words for the error.
-enum class ReplaceStep { CreateBeside, Write, Rename };
-struct Replacement {
-    int error = 0;
-    ReplaceStep step = ReplaceStep::CreateBeside;
-    std::string reason;
-};
-// Writes `bytes` to a new file beside `path`, flushes it to disk and renames it over `path`, so
-// that `path` is never left half written; nothing is left beside it. On POSIX a file that
-// existed keeps its permissions.
-Replacement ReplaceFile(const std::string& path, std::string_view bytes);
-
 // The process's standard handles (kNoHandle for one the process was started without), and
 // whether a handle can be used at all (0 when it can).
 FileHandle StandardInputHandle();

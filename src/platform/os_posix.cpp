@@ -1,12 +1,12 @@
 #include "platform/os.h"
 
 #include "platform/iocodes.h"
+#include "platform/posixerror.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -16,8 +16,6 @@
 #include <unistd.h>
 
 namespace platform::os {
-
-namespace {
 
 // The table's codes are Windows error numbers; errno values are mapped onto them so that a
 // raw errno, whose numbers collide with the table's, never shows.
@@ -48,6 +46,8 @@ int MapError(int error)
     default: return kDeviceNotFunctioning;
     }
 }
+
+namespace {
 
 // A descriptor left non-blocking by whoever started us must not make us spin: wait for it.
 bool WaitUntilReady(int fd, short events)
@@ -144,46 +144,6 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
         return {done, count < 0 ? MapError(errno) : iocode::kDeviceNotFunctioning};
     }
     return {done, 0};
-}
-
-namespace {
-
-// What a file that replaces `path` gets: the permissions of the file it replaces, or those a
-// new file would get.
-mode_t ModeFor(const std::string& path)
-{
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0)
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-Replacement Failure(ReplaceStep step, int error) { return {MapError(error), step, std::strerror(error)}; }
-
-}  // namespace
-
-Replacement ReplaceFile(const std::string& path, std::string_view bytes)
-{
-    const std::filesystem::path target(path);
-    const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return Failure(ReplaceStep::CreateBeside, errno);
-    if (::fchmod(fd, ModeFor(path)) != 0 || Write(fd, bytes.data(), bytes.size()).error != 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return Failure(ReplaceStep::Write, error);
-    }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Failure(ReplaceStep::Rename, error);
-    }
-    return {};
 }
 
 namespace {

@@ -110,28 +110,6 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
     return {0, iocode::kAccessDenied};
 }
 
-// Nothing in the page writes a file; the interface is whole all the same.
-Replacement ReplaceFile(const std::string& path, std::string_view bytes)
-{
-    const auto failure = [](ReplaceStep step) { return Replacement{MapError(errno), step, std::strerror(errno)}; };
-    const std::string temporary = path + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return failure(ReplaceStep::CreateBeside);
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (::close(fd) != 0 || !written) {
-        const Replacement failed = failure(ReplaceStep::Write);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const Replacement failed = failure(ReplaceStep::Rename);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    return {};
-}
-
 FileHandle StandardInputHandle() { return kConsoleInput; }
 
 FileHandle StandardOutputHandle() { return kConsoleOutput; }

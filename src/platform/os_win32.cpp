@@ -3,8 +3,6 @@
 #include "platform/iocodes.h"
 
 #include <windows.h>
-// <windows.h> names its own ReplaceFile (a macro for ReplaceFileA); ours is os::ReplaceFile.
-#undef ReplaceFile
 
 #include <algorithm>
 #include <cctype>
@@ -97,60 +95,6 @@ Transfer Write(FileHandle handle, const char* buffer, std::size_t size)
         done += count;
     }
     return {done, 0};
-}
-
-namespace {
-
-// The system's own words for an error, without the line end it puts after them.
-std::string SystemWords(DWORD error)
-{
-    char* text = nullptr;
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                              FORMAT_MESSAGE_IGNORE_INSERTS,
-                                          nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words(text != nullptr ? text : "", length);
-    ::LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' '))
-        words.pop_back();
-    return words;
-}
-
-Replacement Failure(ReplaceStep step)
-{
-    const int error = LastError();
-    return {error, step, SystemWords(static_cast<DWORD>(error))};
-}
-
-}  // namespace
-
-Replacement ReplaceFile(const std::string& path, std::string_view bytes)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    char temporary[MAX_PATH + 1] = {};
-    if (::GetTempFileNameA(directory.c_str(), "v2t", 0, temporary) == 0)
-        return Failure(ReplaceStep::CreateBeside);
-    const HANDLE file = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const Replacement failure = Failure(ReplaceStep::CreateBeside);
-        ::DeleteFileA(temporary);
-        return failure;
-    }
-    const Transfer written = Write(FromHandle(file), bytes.data(), bytes.size());
-    if (written.error != 0 || !::FlushFileBuffers(file)) {
-        const Replacement failure =
-            written.error != 0 ? Replacement{written.error, ReplaceStep::Write, SystemWords(static_cast<DWORD>(written.error))}
-                               : Failure(ReplaceStep::Write);
-        ::CloseHandle(file);
-        ::DeleteFileA(temporary);
-        return failure;
-    }
-    if (!::CloseHandle(file) || !::MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const Replacement failure = Failure(ReplaceStep::Rename);
-        ::DeleteFileA(temporary);
-        return failure;
-    }
-    return {};
 }
 
 FileHandle StandardInputHandle() { return FromHandle(::GetStdHandle(STD_INPUT_HANDLE)); }

@@ -1,33 +1,40 @@
-// vorla2-table: a reference file as a spreadsheet table (CSV), and back.
+// vorla2-table: a reference file as a spreadsheet table (CSV or .xlsx), and back.
+#include "table/csv.h"
+#include "table/sheet.h"
 #include "table/table.h"
+
+#include "verifier/diagnosis.h"
 
 #include "platform/inputfile.h"
 #include "platform/ioerror.h"
+#include "platform/outputfile.h"
 #include "platform/stdtext.h"
 #include "touslesorganes/reference.h"
-#include "platform/os.h"
 #include "version.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage : vorla2-table export [FICHIER]\n"
-    "        vorla2-table import TABLEAU.csv [-o FICHIER]\n"
-    "export  écrit sur la sortie standard le fichier de référence (par défaut « vorla.ref » ; « - » pour\n"
-    "        l'entrée standard) en tableau CSV : UTF-8, une ligne d'en-tête aux 13 noms de champs, puis\n"
-    "        une ligne par entrée.\n"
-    "import  lit un tableau CSV tel qu'un tableur l'enregistre (virgule ou point-virgule, guillemets,\n"
-    "        fins de ligne LF ou CR LF, marque d'ordre des octets ou non) et écrit le fichier de\n"
-    "        référence, 13 lignes par entrée terminées par CR LF, dans FICHIER (remplacé d'un coup),\n"
-    "        ou sur la sortie standard. Une cellule que vorla2 ne lirait pas comme prévu refuse tout :\n"
-    "        TABLEAU.csv:LIGNE:COLONNE: le champ et la raison ; rien n'est écrit.\n"
-    "Code de sortie : 0 fait, 2 fichier illisible ou cellules refusées, 3 écriture impossible.\n"
+    "Usage : vorla2-table export [FICHIER] [-o TABLEAU]\n"
+    "        vorla2-table import TABLEAU [-o FICHIER]\n"
+    "export  écrit le fichier de référence (par défaut « vorla.ref » ; « - » pour l'entrée standard) en\n"
+    "        tableau : une ligne d'en-tête aux 13 noms de champs, puis une ligne par entrée. TABLEAU en\n"
+    "        .xlsx : un classeur dont chaque cellule est du texte ; autrement, ou sans -o, ou avec -o - :\n"
+    "        du CSV en UTF-8 (sur la sortie standard sans -o ou avec -o -).\n"
+    "import  lit un classeur .xlsx ou .ods, ou un tableau CSV tel qu'un tableur l'enregistre\n"
+    "        (virgule ou point-virgule, guillemets, fins de ligne LF ou CR LF, marque d'ordre des\n"
+    "        octets ou non, en UTF-8), et écrit le fichier de référence, 13 lignes par entrée\n"
+    "        terminées par CR LF, dans FICHIER (remplacé d'un coup), ou sur la sortie standard (sans -o\n"
+    "        ou avec -o -). Une cellule que vorla2 ne lirait pas comme prévu refuse tout :\n"
+    "        TABLEAU:LIGNE:COLONNE: le champ et la raison ; rien n'est écrit.\n"
+    "Code de sortie : 0 fait, 2 fichier illisible ou cellules refusées, 3 écriture impossible ou mémoire\n"
+    "insuffisante.\n"
     "  -h, --help     cette aide\n"
     "      --version  la version\n";
 
@@ -36,8 +43,9 @@ constexpr int kNotWritten = 3;
 
 int Misused(const std::string& why)
 {
-    std::fprintf(stderr, "vorla2-table : %s\nUsage : vorla2-table export [FICHIER] | import TABLEAU.csv [-o FICHIER] ; "
-                         "vorla2-table --help en dit plus.\n",
+    std::fprintf(stderr,
+                 "vorla2-table : %s\nUsage : vorla2-table export [FICHIER] [-o TABLEAU] | import TABLEAU [-o FICHIER] ; "
+                 "vorla2-table --help en dit plus.\n",
                  why.c_str());
     return kRefused;
 }
@@ -47,54 +55,52 @@ std::string IoFailure(int code)
     return "« " + platform::InOutMessage(code) + " » (code " + std::to_string(code) + ")";
 }
 
-// Writes all of `bytes` to standard output; a failure is reported with the system's words.
-int WriteToStandardOutput(const std::string& bytes)
+std::string Shown(const std::string& path) { return path == "-" ? "la sortie standard" : path; }
+
+int NotWritten(const std::string& path, const platform::OutputFile& output, int code)
 {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
-        return 0;
-    std::fprintf(stderr, "vorla2-table : écriture impossible sur la sortie standard : %s\n", std::strerror(errno));
+    static const char* const kWhat[] = {"impossible d'y écrire", "impossible de garder son propriétaire et son groupe",
+                                        "écriture impossible", "impossible de remplacer le fichier"};
+    const int error = output.Error() != 0 ? output.Error() : code;
+    std::fprintf(stderr, "vorla2-table : %s : %s : %s ; rien n'est écrit.\n", Shown(path).c_str(),
+                 output.Error() != 0 ? kWhat[static_cast<int>(output.FailedStep())] : "écriture impossible",
+                 IoFailure(error).c_str());
     return kNotWritten;
 }
 
-// Replaces the file at `path` at once, never leaving it half written; a failure is reported.
-int WriteToFile(const std::string& path, const std::string& bytes)
+int Unreadable(const std::string& path, int code)
 {
-    const platform::os::Replacement replaced = platform::os::ReplaceFile(path, bytes);
-    if (replaced.error == 0)
-        return 0;
-    static const char* const kWhat[] = {"impossible d'écrire à côté :", "écriture impossible :",
-                                        "impossible de remplacer le fichier :"};
-    std::fprintf(stderr, "vorla2-table : %s : %s %s\n", path.c_str(), kWhat[static_cast<int>(replaced.step)],
-                 replaced.reason.c_str());
-    return kNotWritten;
+    std::fprintf(stderr, "vorla2-table : %s : illisible : %s\n", path.c_str(), IoFailure(code).c_str());
+    return kRefused;
 }
 
-// The whole of a file, read through the program's OS layer so that failures carry its codes.
-bool ReadWhole(const std::string& path, std::string& bytes, int& code)
+// Writing the file read would destroy it before it is read.
+int SameFile(const std::string& path)
+{
+    std::fprintf(stderr, "vorla2-table : %s : c'est le fichier lu lui-même ; rien n'est écrit.\n", Shown(path).c_str());
+    return kRefused;
+}
+
+int ExportCommand(const std::string& path, const std::string& tablePath)
 {
     const platform::InputFile input(path);
-    code = input.Error();
-    char buffer[65536];
-    while (code == 0) {
-        const platform::os::Transfer read = platform::os::Read(input.Handle(), buffer, sizeof buffer);
-        if (read.error != 0 || read.bytes == 0) {
-            code = read.error;
-            break;
-        }
-        bytes.append(buffer, read.bytes);
-    }
-    return code == 0;
-}
-
-int ExportCommand(const std::string& path)
-{
-    const table::Export result = table::ExportTable(path);
-    if (result.failed) {
-        std::fprintf(stderr, "vorla2-table : %s : illisible : %s\n", path.c_str(), IoFailure(*result.failed).c_str());
-        return kRefused;
-    }
-    if (const int status = WriteToStandardOutput(result.csv))
-        return status;
+    if (input.Error() != 0)
+        return Unreadable(path, input.Error());
+    platform::OutputFile output(tablePath);
+    if (output.Error() != 0)
+        return NotWritten(tablePath, output, 0);
+    if (output.IsTheFileOf(input.Handle()))
+        return SameFile(tablePath);
+    std::unique_ptr<table::RowWriter> writer;
+    if (table::NamesSpreadsheetFile(tablePath))
+        writer = std::make_unique<table::XlsxWriter>(output, table::ColumnWidths());
+    else
+        writer = std::make_unique<table::CsvWriter>(output);
+    const table::Export result = table::ExportTable(path, *writer);
+    if (result.unreadable)
+        return Unreadable(path, *result.unreadable);
+    if (result.writeError != 0 || writer->Finish() != 0)
+        return NotWritten(tablePath, output, result.writeError != 0 ? result.writeError : output.Error());
     if (result.errors + result.warnings > 0)
         std::fprintf(stderr,
                      "vorla2-table : vorla2-verifier trouve %llu erreur(s) et %llu avertissement(s) dans %s : le tableau "
@@ -105,23 +111,78 @@ int ExportCommand(const std::string& path)
     return 0;
 }
 
-int ImportCommand(const std::string& csvPath, const std::string& outputPath)
+int ImportCommand(const std::string& tablePath, const std::string& outputPath)
 {
-    std::string csv;
-    int code = 0;
-    if (!ReadWhole(csvPath, csv, code)) {
-        std::fprintf(stderr, "vorla2-table : %s : illisible : %s\n", csvPath.c_str(), IoFailure(code).c_str());
-        return kRefused;
-    }
-    const table::Import result = table::ImportTable(csv);
-    if (!result.refusals.empty()) {
-        for (const table::RefusedCell& refusal : result.refusals)
-            std::fprintf(stderr, "%s:%zu:%zu: erreur : %s\n", csvPath.c_str(), refusal.row, refusal.column,
+    const platform::InputFile input(tablePath);
+    if (input.Error() != 0)
+        return Unreadable(tablePath, input.Error());
+    platform::OutputFile output(outputPath);
+    if (output.Error() != 0)
+        return NotWritten(outputPath, output, 0);
+    if (output.IsTheFileOf(input.Handle()))
+        return SameFile(outputPath);
+    std::uint64_t shown = 0;
+    const table::Import result = table::ImportTable(input, tablePath, output, [&](const table::RefusedCell& refusal) {
+        if (++shown > verifier::kMaxFindingsShown)
+            return;
+        if (refusal.row == 0)
+            std::fprintf(stderr, "%s: erreur : %s\n", tablePath.c_str(), refusal.message.c_str());
+        else
+            std::fprintf(stderr, "%s:%zu:%zu: erreur : %s\n", tablePath.c_str(), refusal.row, refusal.column,
                          refusal.message.c_str());
-        std::fprintf(stderr, "vorla2-table : %zu cellule(s) refusée(s) ; rien n'est écrit.\n", result.refusals.size());
+    });
+    if (result.readError != 0)
+        return Unreadable(tablePath, result.readError);
+    if (result.refusals > 0) {
+        std::fprintf(stderr, "vorla2-table : %llu cellule(s) refusée(s)%s ; rien n'est écrit.\n",
+                     static_cast<unsigned long long>(result.refusals),
+                     result.refusals > verifier::kMaxFindingsShown ? " (seules les 10000 premières sont montrées)" : "");
         return kRefused;
     }
-    return outputPath.empty() ? WriteToStandardOutput(result.reference) : WriteToFile(outputPath, result.reference);
+    return output.Finish() != 0 ? NotWritten(outputPath, output, 0) : 0;
+}
+
+// The one option, -o NAME, after the file read; its value must name something.
+int ParseFileAndOutput(const std::vector<std::string>& arguments, const char* command, std::string& path,
+                       std::string& outputPath)
+{
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "-o" && i + 1 < arguments.size() && !arguments[i + 1].empty())
+            outputPath = arguments[++i];
+        else if (arguments[i] == "-o")
+            return Misused("-o : quel fichier ? (« -o - » pour la sortie standard)");
+        else if (path.empty() && arguments[i].size() > 1 && arguments[i][0] == '-')
+            return Misused("option inconnue : " + arguments[i]);
+        else if (path.empty())
+            path = arguments[i];
+        else
+            return Misused(std::string(command) + " ne prend qu'un fichier");
+    }
+    return 0;
+}
+
+int Run(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return Misused("que faire ? export ou import");
+    const std::string& command = arguments[0];
+    if (command == "--help" || command == "-h")
+        return std::fputs(kUsage, stdout) < 0 || std::fflush(stdout) != 0 ? kNotWritten : 0;
+    if (command == "--version")
+        return std::puts("vorla2-table " VORLA2_VERSION) < 0 || std::fflush(stdout) != 0 ? kNotWritten : 0;
+    if (command != "export" && command != "import")
+        return Misused("commande inconnue : " + command);
+    std::string path, outputPath = platform::kStandardOutputName;
+    if (const int misused = ParseFileAndOutput(arguments, command.c_str(), path, outputPath))
+        return misused;
+    // A table asked for as .ods would be CSV under that name: Calc makes .ods of the .xlsx.
+    if (command == "export" && outputPath.size() > 4 && outputPath.ends_with(".ods"))
+        return Misused("export n'écrit pas de .ods : -o TABLEAU.xlsx, que Calc enregistre ensuite en .ods");
+    if (command == "export")
+        return ExportCommand(path.empty() ? touslesorganes::kReferenceName : path, outputPath);
+    if (path.empty())
+        return Misused("import : quel tableau ?");
+    return ImportCommand(path, outputPath);
 }
 
 }  // namespace
@@ -129,35 +190,10 @@ int ImportCommand(const std::string& csvPath, const std::string& outputPath)
 int main(int argc, char** argv)
 {
     platform::StartProgram();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty())
-        return Misused("que faire ? export ou import");
-    const std::string& command = arguments[0];
-    if (command == "--help" || command == "-h")
-        return WriteToStandardOutput(kUsage);
-    if (command == "--version")
-        return WriteToStandardOutput("vorla2-table " VORLA2_VERSION "\n");
-
-    if (command == "export") {
-        if (arguments.size() > 2)
-            return Misused("export ne prend qu'un fichier");
-        return ExportCommand(arguments.size() == 2 ? arguments[1] : touslesorganes::kReferenceName);
+    try {
+        return Run({argv + 1, argv + argc});
+    } catch (const std::bad_alloc&) {
+        std::fputs("vorla2-table : mémoire insuffisante ; rien n'est écrit.\n", stderr);
+        return kNotWritten;
     }
-    if (command == "import") {
-        std::string csvPath, outputPath;
-        for (std::size_t i = 1; i < arguments.size(); ++i) {
-            if (arguments[i] == "-o" && i + 1 < arguments.size())
-                outputPath = arguments[++i];
-            else if (arguments[i] == "-o" || (csvPath.empty() && arguments[i].size() > 1 && arguments[i][0] == '-'))
-                return Misused("option inconnue ou incomplète : " + arguments[i]);
-            else if (csvPath.empty())
-                csvPath = arguments[i];
-            else
-                return Misused("import ne prend qu'un tableau");
-        }
-        if (csvPath.empty())
-            return Misused("import : quel tableau ?");
-        return ImportCommand(csvPath, outputPath);
-    }
-    return Misused("commande inconnue : " + command);
 }

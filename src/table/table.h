@@ -1,36 +1,52 @@
-// vorla2-table: a reference file as a table of one row per entry, and back.
+// vorla2-table: a reference file as a table of one row per entry, and back, a row at a time.
 #pragma once
+
+#include "table/rows.h"
+
+#include "platform/inputfile.h"
+#include "platform/outputfile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace table {
 
+// The thirteen field names, the header row.
+std::vector<std::string> Header();
+// Each column's width in a spreadsheet file, by its field.
+std::vector<double> ColumnWidths();
+
 struct Export {
-    std::string csv;            // the header row, then one row per entry
-    std::optional<int> failed;  // the I/O code when the file could not be opened or read
+    std::optional<int> unreadable;  // the I/O code when the file could not be opened or read
+    int writeError = 0;             // the first failure of the writer
     std::uint64_t errors = 0, warnings = 0;  // what the checker found in the file
 };
 
-// Reads the reference file at `path` ("-" for standard input) once, as vorla2 reads it.
-Export ExportTable(const std::string& path);
+// Reads the reference file at `path` ("-" for standard input) once, as vorla2 reads it,
+// handing the header and each entry's row to `writer` as they come. It does not finish it.
+Export ExportTable(const std::string& path, RowWriter& writer);
 
 // Why a cell cannot go back into a reference file.
 struct RefusedCell {
-    std::size_t row = 0, column = 0;  // from 1, as a spreadsheet numbers them
-    std::string message;             // names the field
+    std::size_t row = 0, column = 0;  // from 1, as a spreadsheet numbers them; 0 for the table as a whole
+    std::string message;              // names the field
 };
+using RefusalVisitor = std::function<void(const RefusedCell&)>;
 
 struct Import {
-    std::string reference;  // 13 lines per entry, each ended by CR LF
-    std::vector<RefusedCell> refusals;
+    std::uint64_t refusals = 0;
+    std::uint64_t entries = 0;
+    int readError = 0;  // the I/O code when the table could not be read through
 };
 
-// The reference file that a table saved by a spreadsheet stands for, or why it cannot be made.
-Import ImportTable(std::string_view csv);
+// Reads the table `input` (CSV, or a spreadsheet file, told by its first bytes) and writes the
+// reference file it stands for into `output`, 13 lines per entry ended by CR LF, as rows come.
+// Each refusal goes to `refused`; the caller finishes `output` only when there were none.
+Import ImportTable(const platform::InputFile& input, const std::string& path, platform::OutputFile& output,
+                   const RefusalVisitor& refused);
 
 }  // namespace table

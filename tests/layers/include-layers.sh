@@ -27,7 +27,7 @@ src/shell/web               src/touslesorganes/web src/verifier
 src/verifier                src/touslesorganes
 src/table                   src/verifier
 tools                       src/touslesorganes
-fuzz                        src/verifier
+fuzz                        src/table
 bench                       src/touslesorganes
 tests/support               src/touslesorganes
 tests/support/qt            tests/support src/application/qt

@@ -1,8 +1,9 @@
 // vorla2-table as a real process: export and import give back the same bytes, read what
 // spreadsheets write, and refuse cells vorla2 would not read as meant, writing nothing.
+#include "tabletool.h"
+
 #include "support/process.h"
 #include "support/scratch.h"
-#include "touslesorganes/entryformat.h"
 
 #include <gtest/gtest.h>
 
@@ -16,47 +17,33 @@
 namespace {
 
 using testsupport::Entry;
-using testsupport::ProcessOptions;
 using testsupport::ProcessResult;
 using testsupport::ReadAll;
-using testsupport::RunProcess;
 using testsupport::ScratchDirectory;
 using testsupport::WriteAll;
 
-// The header row: the thirteen field names of the entry format, in their order.
-const std::string kHeader = [] {
-    std::string header;
-    for (const touslesorganes::Field* field : touslesorganes::kFields)
-        header += (header.empty() ? "" : ",") + std::string(field->name);
-    return header;
-}();
+using tabletest::kHeader;
+using tabletest::Table;
 
-ProcessResult RunProgram(const std::string& program, const std::filesystem::path& directory, std::vector<std::string> arguments,
-                  const std::string& input = {})
+ProcessResult RunProgram(const std::string& program, const std::filesystem::path& directory, std::vector<std::string> arguments)
 {
-    ProcessOptions options;
-    options.command = {program};
-    options.command.insert(options.command.end(), arguments.begin(), arguments.end());
-    options.directory = directory;
-    options.input = input.empty() ? ProcessOptions::Input::Null : ProcessOptions::Input::Pipe;
-    options.inputBytes = input;
-    return RunProcess(options);
+    arguments.insert(arguments.begin(), program);
+    return tabletest::RunProgram(arguments, directory);
 }
 
-ProcessResult Table(const std::filesystem::path& directory, std::vector<std::string> arguments, const std::string& input = {})
-{
-    return RunProgram(VORLA2_TABLE, directory, std::move(arguments), input);
-}
-
-// Export, then import what was exported: the bytes that come back.
-std::string RoundTrip(const ScratchDirectory& scratch, const std::string& reference)
+// Export (to standard output as CSV, or to a .xlsx file), then import what was exported: the
+// bytes that come back.
+std::string RoundTrip(const ScratchDirectory& scratch, const std::string& reference, const std::string& table = "tableau.csv")
 {
     WriteAll(scratch.Path() / "avant.ref", reference);
-    const ProcessResult exported = Table(scratch.Path(), {"export", "avant.ref"});
+    const bool csv = table.ends_with(".csv");
+    const ProcessResult exported = Table(scratch.Path(), csv ? std::vector<std::string>{"export", "avant.ref"}
+                                                             : std::vector<std::string>{"export", "avant.ref", "-o", table});
     EXPECT_EQ(exported.exitCode, 0) << exported.errors;
     EXPECT_EQ(exported.errors, "");
-    WriteAll(scratch.Path() / "tableau.csv", exported.output);
-    const ProcessResult imported = Table(scratch.Path(), {"import", "tableau.csv", "-o", "apres.ref"});
+    if (csv)
+        WriteAll(scratch.Path() / table, exported.output);
+    const ProcessResult imported = Table(scratch.Path(), {"import", table, "-o", "apres.ref"});
     EXPECT_EQ(imported.exitCode, 0) << imported.errors;
     EXPECT_EQ(imported.output, "");
     EXPECT_EQ(imported.errors, "");
@@ -68,6 +55,9 @@ TEST(TableRoundTrip, TheShippedFileComesBackByteForByte)
     ScratchDirectory scratch;
     const std::string shipped = ReadAll(VORLA2_SHIPPED_REFERENCE);
     EXPECT_EQ(RoundTrip(scratch, shipped), shipped);
+    EXPECT_EQ(RoundTrip(scratch, shipped, "tableau.xlsx"), shipped);
+    // A workbook on standard input.
+    EXPECT_EQ(Table(scratch.Path(), {"import", "-"}, ReadAll(scratch.Path() / "tableau.xlsx")).output, shipped);
 
     const ProcessResult exported = Table(scratch.Path(), {"export", VORLA2_SHIPPED_REFERENCE});
     EXPECT_TRUE(exported.output.starts_with(kHeader + "\r\n")) << exported.output.substr(0, 200);
@@ -84,7 +74,7 @@ TEST(TableRoundTrip, AnyFileTheCheckerPassesComesBackByteForByte)
 {
     // Numbers as authors write them, each a different value so that no entry number repeats.
     const std::vector<std::string> numbers = {"1", " 2", "$3", "0x4", "5 commentaire", "\t6\t; a, b", "+7", "08"};
-    const std::vector<std::string> texts = {"", "a, b", "a; b", "« guillemets » \"doubles\"", " blancs ", "\ttab",
+    const std::vector<std::string> texts = {"", "a, b", "_x0041_", "_x+041_", "<b>&amp;</b>", "=1+1", "a; b", "« guillemets » \"doubles\"", " blancs ", "\ttab",
                                             "=1+1", "'apostrophe", "0042", "1/2", "émoji 🫀", "fin,"};
     std::mt19937 random(14);
     const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
@@ -105,7 +95,21 @@ TEST(TableRoundTrip, AnyFileTheCheckerPassesComesBackByteForByte)
         const ProcessResult checked = RunProgram(VORLA2_VERIFIER, scratch.Path(), {"avant.ref"});
         ASSERT_EQ(checked.exitCode, 0) << checked.output;
         EXPECT_EQ(RoundTrip(scratch, reference), reference) << "file " << file;
+        EXPECT_EQ(RoundTrip(scratch, reference, "tableau.xlsx"), reference) << "file " << file;
     }
+}
+
+// Characters XML cannot hold (C0 controls, NUL too) reach a workbook escaped, and come back;
+// so does text that looks like such an escape, before a control character too.
+TEST(TableRoundTrip, ControlCharactersComeBackThroughAWorkbook)
+{
+    ScratchDirectory scratch;
+    const std::string reference = Entry(1, 2, 1, std::string("Le c\x01\x1b[2Jœur\x7f \0 _x0041\x01 _x005F_ _x+041_", 40), 0, 7);
+    WriteAll(scratch.Path() / "avant.ref", reference);
+    EXPECT_EQ(Table(scratch.Path(), {"export", "avant.ref", "-o", "t.xlsx"}).exitCode, 0);
+    const ProcessResult imported = Table(scratch.Path(), {"import", "t.xlsx"});
+    EXPECT_EQ(imported.exitCode, 0) << imported.errors;
+    EXPECT_EQ(imported.output, reference);
 }
 
 // What spreadsheets write when they save CSV: all the same table.
@@ -199,6 +203,9 @@ TEST(TableImport, RefusedCells)
         {"1,2,1,Le cœur,t5,t6,0,7,t9,t10", "t.csv:3:11: erreur : « texte11 » (colonne K) manque : la ligne a 10 cellules au lieu de 13"},
         {good + ",", "t.csv:3:14: erreur : cellule en trop après « texte13 » : la ligne a 14 cellules au lieu de 13"},
         {with(4, "\"Le \"cœur\""), "t.csv:3:4: erreur : guillemets mal placés"},
+        {with(4, "caf\xE9"), "t.csv:3:4: erreur : « libelle » (colonne D) : pas de l'UTF-8 valide (octet E9, le 4e de la "
+                             "cellule) : enregistrer le tableau en UTF-8"},
+        {with(10, "\xC3"), "t.csv:3:10: erreur : « texte10 » (colonne J) : pas de l'UTF-8 valide (octet C3, le 1e"},
     };
     ScratchDirectory scratch;
     const std::string before = "déjà là\r\n";
@@ -224,10 +231,7 @@ TEST(TableImport, RefusedCells)
         << header.errors;
     EXPECT_EQ(ReadAll(scratch.Path() / "vorla.ref"), before);
     // Nothing was left beside it.
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
-        ++files;
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(tabletest::FilesIn(scratch.Path()), 2u);
 }
 
 // The reference is replaced at once, keeping its permissions; nothing is left beside it.
@@ -243,10 +247,7 @@ TEST(TableImport, ReplacesTheFileAtOnce)
     struct stat status {};
     ASSERT_EQ(::stat((scratch.Path() / "vorla.ref").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
-        ++files;
-    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(tabletest::FilesIn(scratch.Path()), 2u);
 
     // A directory that cannot be written: nothing changes, and the status says so.
     const ProcessResult nowhere = Table(scratch.Path(), {"import", "t.csv", "-o", "manque/vorla.ref"});
@@ -301,10 +302,10 @@ TEST(TableImport, WhatCannotBeRead)
 TEST(TableCommandLine, HelpVersionAndMistakes)
 {
     ScratchDirectory scratch;
-    EXPECT_TRUE(Table(scratch.Path(), {"--help"}).output.starts_with("Usage : vorla2-table export [FICHIER]\n"));
+    EXPECT_TRUE(Table(scratch.Path(), {"--help"}).output.starts_with("Usage : vorla2-table export [FICHIER] [-o TABLEAU]\n"));
     EXPECT_TRUE(Table(scratch.Path(), {"--version"}).output.starts_with("vorla2-table "));
     for (const std::vector<std::string>& wrong :
-         {std::vector<std::string>{}, {"exporte"}, {"import"}, {"import", "a.csv", "-o"}, {"export", "a", "b"}}) {
+         {std::vector<std::string>{}, {"exporte"}, {"import"}, {"import", "a.csv", "-o"}, {"export", "a", "b"}, {"export", "a", "-o", "t.ods"}}) {
         const ProcessResult r = Table(scratch.Path(), wrong);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.errors.find("Usage : vorla2-table"), std::string::npos) << r.errors;

@@ -30,7 +30,7 @@ done
 echo "installer $(basename "$installer"): $(stat -c %s "$installer") bytes; zip $(basename "$zip"): $(stat -c %s "$zip") bytes"
 
 # What every Windows install holds, in one folder; the installer adds its uninstaller.
-shipped_files=$'FORMAT.txt\nLICENSE.txt\nLISEZMOI.txt\nvorla.ref\nvorla2-verifier.exe\nvorla2.exe'
+shipped_files=$'FORMAT.txt\nLICENSE.txt\nLISEZMOI.txt\nvorla.ref\nvorla2-table.exe\nvorla2-verifier.exe\nvorla2.exe'
 expected_files=$(sort <<<"$shipped_files"$'\nUninstall.exe')
 
 # 0. cmake --install of the cross build.
@@ -174,6 +174,20 @@ else
     fail "the listing of the installed vorla2.exe (label '$label')"
     diff <(od -c "$work/linux.out") <(od -c "$work/vorla2.out") | head -10 >&2
 fi
+
+# 5b. The installed vorla2-table.exe: the shipped reference as a workbook and as CSV, and
+# back, byte for byte; the workbook is the one the Linux build reads too.
+table_round_trip() {
+    local table=$1
+    (cd "$folder" && "${emulator[@]}" vorla2-table.exe export vorla.ref -o "$table" >/dev/null 2>&1 &&
+        "${emulator[@]}" vorla2-table.exe import "$table" -o retour.ref >/dev/null 2>&1) &&
+        cmp -s "$folder/retour.ref" "$folder/vorla.ref"
+}
+for table in essai.xlsx essai.csv; do
+    table_round_trip "$table" && ok "the installed vorla2-table.exe gives vorla.ref back through $table" \
+        || fail "vorla2-table.exe did not give vorla.ref back through $table"
+    rm -f "$folder/$table" "$folder/retour.ref"
+done
 
 # 6. The zip holds, in one folder, what the installer installed, byte for byte.
 top=$(basename "$zip" .zip)

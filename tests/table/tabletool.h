@@ -1,0 +1,47 @@
+// What the tests of vorla2-table share: the header row, and the tool run as a process.
+#pragma once
+
+#include "support/process.h"
+#include "touslesorganes/entryformat.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabletest {
+
+// The header row: the thirteen field names of the entry format, in their order.
+inline const std::string kHeader = [] {
+    std::string header;
+    for (const touslesorganes::Field* field : touslesorganes::kFields)
+        header += (header.empty() ? "" : ",") + std::string(field->name);
+    return header;
+}();
+
+inline testsupport::ProcessResult RunProgram(const std::vector<std::string>& command, const std::filesystem::path& directory,
+                                             const std::string& input = {})
+{
+    testsupport::ProcessOptions options;
+    options.command = command;
+    options.directory = directory;
+    options.input = input.empty() ? testsupport::ProcessOptions::Input::Null : testsupport::ProcessOptions::Input::Pipe;
+    options.inputBytes = input;
+    return testsupport::RunProcess(options);
+}
+
+inline testsupport::ProcessResult Table(const std::filesystem::path& directory, std::vector<std::string> arguments,
+                                        const std::string& input = {})
+{
+    arguments.insert(arguments.begin(), VORLA2_TABLE);
+    return RunProgram(arguments, directory, input);
+}
+
+inline std::size_t FilesIn(const std::filesystem::path& directory)
+{
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+        ++files;
+    return files;
+}
+
+}  // namespace tabletest
