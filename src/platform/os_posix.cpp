@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include "platform/errnocodes.h"
 #include "platform/iocodes.h"
 
 #include <cerrno>
@@ -17,33 +18,20 @@ namespace platform::os {
 
 namespace {
 
-// The table's codes are Windows error numbers; errno values are mapped onto them so that a
-// raw errno, whose numbers collide with the table's, never shows.
+// Beyond the codes the web page's file system reports too: those of disks, pipes and locks.
 int MapError(int error)
 {
     using namespace iocode;
     switch (error) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return kAccessDenied;
-    case EBADF: return kInvalidHandle;
-    case ENOMEM: return kNotEnoughMemory;
     case EROFS: return kWriteProtected;
     case EWOULDBLOCK: return kSharingViolation;  // a writer holds the file
     case ETXTBSY: return kSharingViolation;
-    case ENOSPC:
     case EDQUOT: return kDiskFull;
     case EINVAL: return kInvalidParameter;
     case EFBIG: return kFileTooLarge;
     case EPIPE: return kPipeClosing;
     case EIO: return kDeviceError;
-    default: return kDeviceNotFunctioning;
+    default: return MapErrno(error);
     }
 }
 
@@ -97,12 +85,7 @@ int OpenForReading(const std::string& name, FileHandle& handle)
     // Readers share; a writer that honours locks holds it exclusively and keeps us out.
     else if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno != ENOLCK && errno != EINVAL)
         error = MapError(errno);
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
-    handle = fd;
-    return 0;
+    return HandOutOrClose(fd, error, handle);
 }
 
 int Close(FileHandle handle)
