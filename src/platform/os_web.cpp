@@ -4,6 +4,7 @@
 // Enter (the page hands it on as CR LF, as the console this program was made for does).
 #include "platform/os.h"
 
+#include "platform/errnocodes.h"
 #include "platform/iocodes.h"
 
 #include <emscripten.h>
@@ -40,52 +41,27 @@ constexpr FileHandle kConsoleOutput = STDOUT_FILENO;
 
 bool IsConsole(FileHandle handle) { return handle == kConsoleInput || handle == kConsoleOutput; }
 
-int MapError(int error)
-{
-    using namespace iocode;
-    switch (error) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
-    case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return kAccessDenied;
-    case EBADF: return kInvalidHandle;
-    case ENOMEM: return kNotEnoughMemory;
-    case ENOSPC: return kDiskFull;
-    default: return kDeviceNotFunctioning;
-    }
-}
-
 }  // namespace
 
 int OpenForReading(const std::string& name, FileHandle& handle)
 {
     const int fd = ::open(name.c_str(), O_RDONLY);
     if (fd < 0)
-        return MapError(errno);
+        return MapErrno(errno);
     struct stat status {};
     int error = 0;
     if (::fstat(fd, &status) != 0)
-        error = MapError(errno);
+        error = MapErrno(errno);
     else if (S_ISDIR(status.st_mode) || S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
         error = iocode::kAccessDenied;
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
-    handle = fd;
-    return 0;
+    return HandOutOrClose(fd, error, handle);
 }
 
 int Close(FileHandle handle)
 {
     if (IsConsole(handle))
         return 0;
-    return ::close(static_cast<int>(handle)) == 0 ? 0 : MapError(errno);
+    return ::close(static_cast<int>(handle)) == 0 ? 0 : MapErrno(errno);
 }
 
 Transfer Read(FileHandle handle, char* buffer, std::size_t size)
@@ -96,7 +72,7 @@ Transfer Read(FileHandle handle, char* buffer, std::size_t size)
         return {0, iocode::kAccessDenied};
     const ssize_t count = ::read(static_cast<int>(handle), buffer, size);
     if (count < 0)
-        return {0, MapError(errno)};
+        return {0, MapErrno(errno)};
     return {static_cast<std::size_t>(count), 0};
 }
 
@@ -120,7 +96,7 @@ int CheckUsable(FileHandle handle)
         return iocode::kInvalidHandle;
     if (IsConsole(handle))
         return 0;
-    return ::fcntl(static_cast<int>(handle), F_GETFD) < 0 ? MapError(errno) : 0;
+    return ::fcntl(static_cast<int>(handle), F_GETFD) < 0 ? MapErrno(errno) : 0;
 }
 
 bool IsCharacterDevice(FileHandle handle) { return IsConsole(handle); }

@@ -1,10 +1,7 @@
 #include "application/web/TApplication.h"
 
-#include "application/rules.h"
 #include "application/web/form.h"
 #include "application/web/messagewrapper.h"
-#include "platform/ioerror.h"
-#include "platform/os.h"
 
 #include <emscripten.h>
 
@@ -29,41 +26,13 @@ EM_ASYNC_JS(void, vorla2_show_box, (const char* caption, const char* text), {
 
 namespace application::web {
 
-namespace {
-
-TApplication* theApplication = nullptr;
-
-}  // namespace
-
 std::string LowerCaseAfterFirst(std::string name)
 {
     const std::unique_ptr<char, decltype(&std::free)> lowered(vorla2_lower_case_after_first(name.c_str()), &std::free);
     return lowered ? std::string(lowered.get()) : name;
 }
 
-void HandleException() noexcept
-{
-    if (theApplication != nullptr)
-        theApplication->HandleException();
-}
-
-TApplication::TApplication()
-{
-    if (theApplication != nullptr)
-        throw platform::Exception("Une seule application par processus");
-    theApplication = this;
-    m_title = ApplicationTitle(platform::os::ProgramFilePath(), LowerCaseAfterFirst);
-}
-
-TApplication::~TApplication()
-{
-    theApplication = nullptr;
-}
-
-TApplication* TApplication::Instance()
-{
-    return theApplication;
-}
+TApplication::TApplication() : ApplicationBase(LowerCaseAfterFirst) {}
 
 int TApplication::Run(TForm& mainForm)
 {
@@ -71,20 +40,10 @@ int TApplication::Run(TForm& mainForm)
     return 0;
 }
 
-void TApplication::HandleException() noexcept
-{
-    try {
-        const platform::FailureReport failure = platform::DescribeCurrentFailure();
-        ShowException(failure.message);
-    } catch (...) {
-        // A box that cannot be shown: nothing else is reported, the program goes on.
-    }
-}
-
 void TApplication::ShowException(const std::string& message)
 {
     // The page disables Form1 while the box is up and gives the focus back after OK.
-    vorla2_show_box(m_title.c_str(), WithBoxPeriod(message).c_str());
+    vorla2_show_box(Title().c_str(), WithBoxPeriod(message).c_str());
 }
 
 }  // namespace application::web

@@ -3,6 +3,8 @@
 // that shows a failure in the page's error box. The browser runs the message loop.
 #pragma once
 
+#include "application/applicationbase.h"
+
 #include <string>
 
 namespace application::web {
@@ -13,31 +15,17 @@ class TForm;
 // does it for French, accented capitals included.
 std::string LowerCaseAfterFirst(std::string name);
 
-class TApplication {
+class TApplication : public ApplicationBase {
 public:
     TApplication();
-    ~TApplication();
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
-
-    static TApplication* Instance();
-
-    const std::string& Title() const { return m_title; }
 
     // Shows the main form, Button1 with the focus, and returns at once: from here on the
     // browser's event loop delivers the clicks. Returns 0.
     int Run(TForm& mainForm);
 
-    // The exception handler: shows the failure being handled. Call it only inside a catch
-    // block.
-    void HandleException() noexcept;
-
     // Shows a failure's message in the page's error box, an alert dialog that holds the focus
     // until OK, and returns when the user has dismissed it.
-    void ShowException(const std::string& message);
-
-private:
-    std::string m_title;
+    void ShowException(const std::string& message) override;
 };
 
 }  // namespace application::web

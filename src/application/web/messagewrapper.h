@@ -3,12 +3,11 @@
 // handler, and the click counts as handled.
 #pragma once
 
+#include "application/applicationbase.h"
+
 #include <utility>
 
 namespace application::web {
-
-// Shows the failure being handled; call it only inside a catch block.
-void HandleException() noexcept;
 
 template <class Handler>
 void RunWrapped(Handler&& handler) noexcept

@@ -1,18 +1,13 @@
 #include "application/win32/TApplication.h"
 
-#include "application/rules.h"
 #include "application/win32/form.h"
 #include "application/win32/messagewrapper.h"
-#include "platform/ioerror.h"
-#include "platform/os.h"
 
 #include <vector>
 
 namespace application::win32 {
 
 namespace {
-
-TApplication* theApplication = nullptr;
 
 BOOL CALLBACK DisableWindow(HWND window, LPARAM disabled)
 {
@@ -48,28 +43,7 @@ std::string ToAnsiCodePage(const std::string& utf8)
     return ansi;
 }
 
-void HandleException() noexcept
-{
-    if (theApplication != nullptr)
-        theApplication->HandleException();
-}
-
-TApplication::TApplication() : m_title(ApplicationTitle(platform::os::ProgramFilePath(), LowerCaseAfterFirst))
-{
-    if (theApplication != nullptr)
-        throw platform::Exception("Une seule application par processus");
-    theApplication = this;
-}
-
-TApplication::~TApplication()
-{
-    theApplication = nullptr;
-}
-
-TApplication* TApplication::Instance()
-{
-    return theApplication;
-}
+TApplication::TApplication() : ApplicationBase(LowerCaseAfterFirst) {}
 
 int TApplication::Run(TForm& mainForm)
 {
@@ -84,17 +58,10 @@ int TApplication::Run(TForm& mainForm)
     return static_cast<int>(message.wParam);
 }
 
-void TApplication::HandleException() noexcept
+void TApplication::PrepareForBox()
 {
-    try {
-        // A pending mouse action (a button held down) ends before the box comes up.
-        if (const HWND capture = ::GetCapture())
-            ::SendMessageA(capture, WM_CANCELMODE, 0, 0);
-        const platform::FailureReport failure = platform::DescribeCurrentFailure();
-        ShowException(failure.message);
-    } catch (...) {
-        // Nothing is left to show a failure of the report in.
-    }
+    if (const HWND capture = ::GetCapture())
+        ::SendMessageA(capture, WM_CANCELMODE, 0, 0);
 }
 
 void TApplication::ShowException(const std::string& message)
@@ -103,7 +70,7 @@ void TApplication::ShowException(const std::string& message)
     const HWND active = ::GetActiveWindow();
     std::vector<HWND> disabled;
     ::EnumThreadWindows(::GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-    ::MessageBoxA(nullptr, text.c_str(), m_title.c_str(), MB_OK | MB_ICONERROR);
+    ::MessageBoxA(nullptr, text.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
     for (HWND window : disabled) {
         if (::IsWindow(window))
             ::EnableWindow(window, TRUE);

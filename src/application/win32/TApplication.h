@@ -2,6 +2,8 @@
 // message loop and the exception handler that shows a failure in the error box.
 #pragma once
 
+#include "application/applicationbase.h"
+
 #include <windows.h>
 
 #include <string>
@@ -16,32 +18,21 @@ std::string LowerCaseAfterFirst(std::string name);
 // The UTF-8 bytes of the platform's messages in the ANSI code page, for MessageBoxA.
 std::string ToAnsiCodePage(const std::string& utf8);
 
-class TApplication {
+class TApplication : public ApplicationBase {
 public:
-    // Computes the title from the program file as Windows reports it for this process.
     TApplication();
-    ~TApplication();
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
-
-    static TApplication* Instance();
-
-    const std::string& Title() const { return m_title; }
 
     // Shows the main form and runs the message loop until the quit message; returns its exit
     // code.
     int Run(TForm& mainForm);
 
-    // The exception handler: ends any mouse capture and shows the failure being handled.
-    // Call it only inside a catch block.
-    void HandleException() noexcept;
-
     // Shows a failure's message in the error box and returns when the user has dismissed it.
     // No owner window, so the program's own windows are disabled around the box instead.
-    void ShowException(const std::string& message);
+    void ShowException(const std::string& message) override;
 
 private:
-    std::string m_title;
+    // A pending mouse action (a button held down) ends before the box comes up.
+    void PrepareForBox() override;
 };
 
 }  // namespace application::win32

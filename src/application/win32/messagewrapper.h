@@ -4,6 +4,8 @@
 // so the message loop goes on.
 #pragma once
 
+#include "application/applicationbase.h"
+
 #include <windows.h>
 
 namespace application::win32 {
@@ -15,9 +17,6 @@ public:
 protected:
     ~MessageHandler() = default;
 };
-
-// Shows the failure being handled; call it only inside a catch block.
-void HandleException() noexcept;
 
 LRESULT CALLBACK MessageWrapper(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // From now on the window's messages get the default handling only, as before it is destroyed.
