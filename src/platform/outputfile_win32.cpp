@@ -120,25 +120,6 @@ void OutputFile::Abandon()
     m_temporary.clear();
 }
 
-int OutputFile::Flush()
-{
-    if (m_error == 0 && !m_buffer.empty()) {
-        const os::Transfer written = os::Write(m_handle, m_buffer.data(), m_buffer.size());
-        if (written.error != 0)
-            return Fail(Step::Write, written.error);
-    }
-    m_buffer.clear();
-    return m_error;
-}
-
-int OutputFile::Write(std::string_view bytes)
-{
-    if (m_error != 0)
-        return m_error;
-    m_buffer.append(bytes);
-    return m_buffer.size() >= kBufferSize ? Flush() : 0;
-}
-
 int OutputFile::Finish()
 {
     if (Flush() != 0)
