@@ -1,5 +1,5 @@
 // vorla2's page around the program (vorla2.js and vorla2.wasm, built from the C++ sources):
-// the console with its line discipline, Form1's panel, the error box, the reference file the
+// the console (console.js), Form1's panel, the error box, the reference file the
 // program reads, and the checker's findings. The program asks the page through Module.vorla2Page.
 'use strict';
 
@@ -12,115 +12,29 @@
   }
 
   const kReferenceName = 'vorla.ref';
-  const kCtrlD = '\x04';
-  const kCtrlZ = '\x1a';
-  const encoder = new TextEncoder();
   const byId = (id) => document.getElementById(id);
 
-  // ---- The console: what the program writes, and the lines the user types for it. ----
+  // ---- The console (console.js): what the program writes, and the lines the user types. ----
 
-  const terminal = new Terminal({ cols: 80, rows: 25, screenReaderMode: true, convertEol: false,
-                                  scrollback: 5000, fontSize: 13 });
-  terminal.open(byId('terminal'));
-  // Tab and Shift-Tab leave the console, so that the keyboard alone can always reach the
-  // rest: back to Button1, on to the checker's findings (or round to the top).
-  terminal.attachCustomKeyEventHandler((event) => {
-    if (event.key !== 'Tab')
-      return true;
-    if (event.type === 'keydown') {
-      event.preventDefault();
+  const terminal = window.vorla2Console({
+    element: byId('terminal'),
+    memory: () => Module.HEAPU8,
+    // Back to Button1, on to the checker's findings (or round to the top).
+    onTab: (shiftKey) => {
       const findingsShown = !byId('findings').hidden;
-      (event.shiftKey ? byId('Button1') : byId(findingsShown ? 'findings-text' : 'open-file')).focus();
-    }
-    return false;
+      (shiftKey ? byId('Button1') : byId(findingsShown ? 'findings-text' : 'open-file')).focus();
+    },
   });
-
-  const decoder = new TextDecoder('utf-8');
-  const received = [];       // every byte the program wrote, in order
-  const typedLines = [];     // lines typed ahead, each as bytes with CR LF; null for an end of input
-  let line = [];             // the line being typed, one character a string
-  let pendingRead = null;    // the program's read that waits for a line
   let clickStarted = 0;      // when the running click began
   const timings = { formShown: null, firstQuestion: null, clickToBox: null };
 
-  function writeOutput(bytes) {
-    for (const byte of bytes)
-      received.push(byte);
-    terminal.write(decoder.decode(bytes, { stream: true }));
-  }
-
-  function echo(text) { terminal.write(text); }
-
-  function serveRead() {
-    if (pendingRead === null || typedLines.length === 0)
-      return;
-    const { buffer, size, resolve } = pendingRead;
-    pendingRead = null;
-    const head = typedLines[0];
-    if (head === null) {
-      typedLines.shift();
-      resolve(0);
-      return;
-    }
-    const count = Math.min(size, head.length);
-    Module.HEAPU8.set(head.subarray(0, count), buffer);
-    if (count === head.length)
-      typedLines.shift();
-    else
-      typedLines[0] = head.subarray(count);
-    resolve(count);
-  }
-
-  function endLine(bytes) {
-    typedLines.push(bytes);
-    serveRead();
-  }
-
-  // As a terminal's line discipline does: echo, Backspace, Enter as CR LF; Ctrl-D at the start
-  // of a line (or Ctrl-Z then Enter, as on the Windows console) ends the input of this click.
-  function typed(data) {
-    if (data.startsWith('\x1b'))
-      return;  // arrows and function keys edit nothing here
-    for (const character of data) {
-      if (character === '\r' || character === '\n') {
-        echo('\r\n');
-        const text = line.join('');
-        line = [];
-        endLine(text === kCtrlZ ? null : Uint8Array.from([...encoder.encode(text), 13, 10]));
-      } else if (character === '\x7f' || character === '\b') {
-        if (line.length > 0) {
-          const removed = line.pop();
-          echo(removed === kCtrlZ ? '\b\b  \b\b' : '\b \b');
-        }
-      } else if (character === kCtrlD) {
-        if (line.length === 0) {
-          endLine(null);
-        } else {
-          // Mid-line, Ctrl-D hands on what is typed, without a line end.
-          endLine(encoder.encode(line.join('')));
-          line = [];
-        }
-      } else if (character === kCtrlZ) {
-        line.push(character);
-        echo('^Z');
-      } else if (character >= ' ') {
-        line.push(character);
-        echo(character);
-      }
-    }
-  }
-  terminal.on('data', typed);
-
   function readInput(buffer, size) {
-    return new Promise((resolve) => {
-      if (timings.firstQuestion === null && clickStarted !== 0)
-        timings.firstQuestion = performance.now() - clickStarted;
-      pendingRead = { buffer, size, resolve };
-      // The dialogue wants an answer: the keyboard goes to the console.
-      if (document.activeElement === byId('Button1'))
-        terminal.focus();
-      serveRead();
-    });
+    if (timings.firstQuestion === null && clickStarted !== 0)
+      timings.firstQuestion = performance.now() - clickStarted;
+    // The dialogue wants an answer: the keyboard goes to the console.
+    if (document.activeElement === byId('Button1'))
+      terminal.focus();
+    return terminal.read(buffer, size);
   }
 
   // ---- Form1 and the click. ----
@@ -289,7 +203,7 @@
   const programUrl = new URL('vorla2.wasm', document.baseURI).href;
 
   window.Module = {
-    vorla2Page: { readInput, writeOutput, showForm, showBox, programUrl: () => programUrl },
+    vorla2Page: { readInput, writeOutput: terminal.write, showForm, showBox, programUrl: () => programUrl },
     locateFile: (path) => new URL(path, document.baseURI).href,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -320,11 +234,11 @@
 
   window.vorla2Test = {
     // Every byte the program has written, each as one character of code 0 to 255.
-    output: () => String.fromCharCode.apply(null, received.slice(-1000000)),
-    outputLength: () => received.length,
+    output: terminal.output,
+    outputLength: terminal.outputLength,
     box: () => (boxShown ? { caption: boxShown.caption, text: boxShown.text } : null),
-    waiting: () => pendingRead !== null,
-    typedAhead: () => typedLines.length,
+    waiting: terminal.waiting,
+    typedAhead: terminal.typedAhead,
     clickRuns: () => clickRuns,
     formShown: () => !byId('Form1').hidden,
     // The file in use; `loads` counts the files put in place since the page opened.
