@@ -1,10 +1,27 @@
 // What the output file does alike on every system: the bytes gathered in a buffer and handed to
-// the OS layer a buffer at a time; the first failure is kept, and every later call returns it.
+// the OS layer a buffer at a time; the first failure is kept, and every later call returns it;
+// a file not finished is abandoned, which each system does its own way.
 #include "platform/outputfile.h"
 
 #include "platform/os.h"
 
 namespace platform {
+
+OutputFile::~OutputFile()
+{
+    if (!m_finished)
+        Abandon();
+}
+
+int OutputFile::Fail(Step step, int error)
+{
+    if (m_error == 0) {
+        m_error = error;
+        m_step = step;
+    }
+    Abandon();
+    return m_error;
+}
 
 int OutputFile::Flush()
 {

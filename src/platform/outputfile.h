@@ -43,6 +43,9 @@ public:
     bool IsTheFileOf(os::FileHandle handle) const;
 
 private:
+    // What is gathered before it is handed to the OS layer.
+    static constexpr std::size_t kBufferSize = 1 << 16;
+
     void BeginStaged(os::FileHandle direct);
     // What the file replaced had, kept by the file that replaces it.
     struct Kept {

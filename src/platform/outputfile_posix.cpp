@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
-
 // The temporary file beside the target, for the signals that end the process: the name is
 // kept where a handler can reach it without allocating.
 char pendingTemporary[PATH_MAX + 1] = {};
@@ -160,22 +158,6 @@ void OutputFile::BeginBeside(const std::string& target, const Kept* existing)
     if (existing && ::fstat(fd, &made) == 0 && (made.st_uid != existing->owner || made.st_gid != existing->group) &&
         (::fchown(fd, existing->owner, existing->group) != 0 || ::fchmod(fd, existing->mode) != 0))
         Fail(Step::KeepOwner, os::MapError(errno));
-}
-
-OutputFile::~OutputFile()
-{
-    if (!m_finished)
-        Abandon();
-}
-
-int OutputFile::Fail(Step step, int error)
-{
-    if (m_error == 0) {
-        m_error = error;
-        m_step = step;
-    }
-    Abandon();
-    return m_error;
 }
 
 void OutputFile::Abandon()

@@ -21,8 +21,6 @@ os::FileHandle FromHandle(HANDLE handle)
     return handle == INVALID_HANDLE_VALUE || handle == nullptr ? os::kNoHandle : reinterpret_cast<os::FileHandle>(handle);
 }
 
-constexpr std::size_t kBufferSize = 1 << 16;
-
 }  // namespace
 
 // Windows: a file, new or existing, is written beside and moved over; standard output, a
@@ -89,22 +87,6 @@ void OutputFile::BeginBeside(const std::string& target, const Kept*)
         Fail(Step::Open, LastError());
     else
         m_handle = FromHandle(file);
-}
-
-OutputFile::~OutputFile()
-{
-    if (!m_finished)
-        Abandon();
-}
-
-int OutputFile::Fail(Step step, int error)
-{
-    if (m_error == 0) {
-        m_error = error;
-        m_step = step;
-    }
-    Abandon();
-    return m_error;
 }
 
 void OutputFile::Abandon()
