@@ -47,11 +47,7 @@ bool Import(const std::string& table, const std::string& reference)
 bool Export(const std::string& reference, const std::string& table)
 {
     platform::OutputFile output(table);
-    std::unique_ptr<table::RowWriter> writer;
-    if (table::NamesSpreadsheetFile(table))
-        writer = std::make_unique<table::XlsxWriter>(output, table::ColumnWidths());
-    else
-        writer = std::make_unique<table::CsvWriter>(output);
+    const std::unique_ptr<table::RowWriter> writer = table::WriterFor(table, output);
     const table::Export result = table::ExportTable(reference, *writer);
     // A cell over a workbook's 32,767 characters cannot go into one; nothing else may fail.
     if (result.writeError != 0 && table::NamesSpreadsheetFile(table))

@@ -10,6 +10,9 @@ namespace platform::os {
 // The I/O code for the errno values both systems report; any other is a device not functioning.
 int MapErrno(int error);
 
+// POSIX only: every errno the POSIX layers meet, those of disks, pipes and locks included.
+int MapError(int error);
+
 // A file just opened as `fd`: handed out through `handle` when its checks found nothing
 // (`error` 0), closed again otherwise. Returns `error`.
 int HandOutOrClose(int fd, int error, FileHandle& handle);

@@ -2,7 +2,6 @@
 
 #include "platform/errnocodes.h"
 #include "platform/iocodes.h"
-#include "platform/posixerror.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "platform/outputfile.h"
 
+#include "platform/errnocodes.h"
 #include "platform/iocodes.h"
-#include "platform/posixerror.h"
 
 #include <cerrno>
 #include <climits>

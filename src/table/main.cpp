@@ -1,6 +1,4 @@
 // vorla2-table: a reference file as a spreadsheet table (CSV or .xlsx), and back.
-#include "table/csv.h"
-#include "table/sheet.h"
 #include "table/table.h"
 
 #include "verifier/diagnosis.h"
@@ -81,65 +79,66 @@ int SameFile(const std::string& path)
     return kRefused;
 }
 
-int ExportCommand(const std::string& path, const std::string& tablePath)
+// Opens what is read, then what is written (not before: opening a FIFO to write waits for its
+// reader), refuses an output that is the input itself, and hands both to `run`. Returns the
+// exit status.
+template <class Run>
+int WithFiles(const std::string& inputPath, const std::string& outputPath, Run run)
 {
-    const platform::InputFile input(path);
+    const platform::InputFile input(inputPath);
     if (input.Error() != 0)
-        return Unreadable(path, input.Error());
-    platform::OutputFile output(tablePath);
-    if (output.Error() != 0)
-        return NotWritten(tablePath, output, 0);
-    if (output.IsTheFileOf(input.Handle()))
-        return SameFile(tablePath);
-    std::unique_ptr<table::RowWriter> writer;
-    if (table::NamesSpreadsheetFile(tablePath))
-        writer = std::make_unique<table::XlsxWriter>(output, table::ColumnWidths());
-    else
-        writer = std::make_unique<table::CsvWriter>(output);
-    const table::Export result = table::ExportTable(path, *writer);
-    if (result.unreadable)
-        return Unreadable(path, *result.unreadable);
-    if (result.writeError != 0 || writer->Finish() != 0)
-        return NotWritten(tablePath, output, result.writeError != 0 ? result.writeError : output.Error());
-    if (result.errors + result.warnings > 0)
-        std::fprintf(stderr,
-                     "vorla2-table : vorla2-verifier trouve %llu erreur(s) et %llu avertissement(s) dans %s : le tableau "
-                     "est écrit, mais l'importer ne redonnera pas ce fichier octet pour octet "
-                     "(« vorla2-verifier %s » les détaille).\n",
-                     static_cast<unsigned long long>(result.errors), static_cast<unsigned long long>(result.warnings),
-                     path.c_str(), path.c_str());
-    return 0;
-}
-
-int ImportCommand(const std::string& tablePath, const std::string& outputPath)
-{
-    const platform::InputFile input(tablePath);
-    if (input.Error() != 0)
-        return Unreadable(tablePath, input.Error());
+        return Unreadable(inputPath, input.Error());
     platform::OutputFile output(outputPath);
     if (output.Error() != 0)
         return NotWritten(outputPath, output, 0);
     if (output.IsTheFileOf(input.Handle()))
         return SameFile(outputPath);
-    std::uint64_t shown = 0;
-    const table::Import result = table::ImportTable(input, tablePath, output, [&](const table::RefusedCell& refusal) {
-        if (++shown > verifier::kMaxFindingsShown)
-            return;
-        if (refusal.row == 0)
-            std::fprintf(stderr, "%s: erreur : %s\n", tablePath.c_str(), refusal.message.c_str());
-        else
-            std::fprintf(stderr, "%s:%zu:%zu: erreur : %s\n", tablePath.c_str(), refusal.row, refusal.column,
-                         refusal.message.c_str());
+    return run(input, output);
+}
+
+int ExportCommand(const std::string& path, const std::string& tablePath)
+{
+    return WithFiles(path, tablePath, [&](const platform::InputFile&, platform::OutputFile& output) {
+        const std::unique_ptr<table::RowWriter> writer = table::WriterFor(tablePath, output);
+        const table::Export result = table::ExportTable(path, *writer);
+        if (result.unreadable)
+            return Unreadable(path, *result.unreadable);
+        if (result.writeError != 0 || writer->Finish() != 0)
+            return NotWritten(tablePath, output, result.writeError != 0 ? result.writeError : output.Error());
+        if (result.errors + result.warnings > 0)
+            std::fprintf(stderr,
+                         "vorla2-table : vorla2-verifier trouve %llu erreur(s) et %llu avertissement(s) dans %s : le tableau "
+                         "est écrit, mais l'importer ne redonnera pas ce fichier octet pour octet "
+                         "(« vorla2-verifier %s » les détaille).\n",
+                         static_cast<unsigned long long>(result.errors), static_cast<unsigned long long>(result.warnings),
+                         path.c_str(), path.c_str());
+        return 0;
     });
-    if (result.readError != 0)
-        return Unreadable(tablePath, result.readError);
-    if (result.refusals > 0) {
-        std::fprintf(stderr, "vorla2-table : %llu cellule(s) refusée(s)%s ; rien n'est écrit.\n",
-                     static_cast<unsigned long long>(result.refusals),
-                     result.refusals > verifier::kMaxFindingsShown ? " (seules les 10000 premières sont montrées)" : "");
-        return kRefused;
-    }
-    return output.Finish() != 0 ? NotWritten(outputPath, output, 0) : 0;
+}
+
+int ImportCommand(const std::string& tablePath, const std::string& outputPath)
+{
+    return WithFiles(tablePath, outputPath, [&](const platform::InputFile& input, platform::OutputFile& output) {
+        std::uint64_t shown = 0;
+        const table::Import result = table::ImportTable(input, tablePath, output, [&](const table::RefusedCell& refusal) {
+            if (++shown > verifier::kMaxFindingsShown)
+                return;
+            if (refusal.row == 0)
+                std::fprintf(stderr, "%s: erreur : %s\n", tablePath.c_str(), refusal.message.c_str());
+            else
+                std::fprintf(stderr, "%s:%zu:%zu: erreur : %s\n", tablePath.c_str(), refusal.row, refusal.column,
+                             refusal.message.c_str());
+        });
+        if (result.readError != 0)
+            return Unreadable(tablePath, result.readError);
+        if (result.refusals > 0) {
+            std::fprintf(stderr, "vorla2-table : %llu cellule(s) refusée(s)%s ; rien n'est écrit.\n",
+                         static_cast<unsigned long long>(result.refusals),
+                         result.refusals > verifier::kMaxFindingsShown ? " (seules les 10000 premières sont montrées)" : "");
+            return kRefused;
+        }
+        return output.Finish() != 0 ? NotWritten(outputPath, output, 0) : 0;
+    });
 }
 
 // The one option, -o NAME, after the file read; its value must name something.

@@ -1,5 +1,8 @@
 #include "table/table.h"
 
+#include "table/csv.h"
+#include "table/sheet.h"
+
 #include "verifier/verifier.h"
 
 #include "platform/iocodes.h"
@@ -24,6 +27,13 @@ std::vector<double> ColumnWidths()
     for (const Field* field : kFields)
         widths.push_back(field->kind == touslesorganes::FieldKind::Integer ? 14 : field == &touslesorganes::kLibelle ? 40 : 30);
     return widths;
+}
+
+std::unique_ptr<RowWriter> WriterFor(const std::string& tablePath, platform::OutputFile& output)
+{
+    if (NamesSpreadsheetFile(tablePath))
+        return std::make_unique<XlsxWriter>(output, ColumnWidths());
+    return std::make_unique<CsvWriter>(output);
 }
 
 Export ExportTable(const std::string& path, RowWriter& writer)

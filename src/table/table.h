@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ namespace table {
 std::vector<std::string> Header();
 // Each column's width in a spreadsheet file, by its field.
 std::vector<double> ColumnWidths();
+// The writer that the table's file name asks for: a workbook for a spreadsheet file's name,
+// CSV otherwise; it writes into `output`.
+std::unique_ptr<RowWriter> WriterFor(const std::string& tablePath, platform::OutputFile& output);
 
 struct Export {
     std::optional<int> unreadable;  // the I/O code when the file could not be opened or read
