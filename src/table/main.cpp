@@ -132,9 +132,11 @@ int ImportCommand(const std::string& tablePath, const std::string& outputPath)
         if (result.readError != 0)
             return Unreadable(tablePath, result.readError);
         if (result.refusals > 0) {
+            const std::string shownOnly = result.refusals > verifier::kMaxFindingsShown
+                ? " (seules les " + std::to_string(verifier::kMaxFindingsShown) + " premières sont montrées)"
+                : "";
             std::fprintf(stderr, "vorla2-table : %llu cellule(s) refusée(s)%s ; rien n'est écrit.\n",
-                         static_cast<unsigned long long>(result.refusals),
-                         result.refusals > verifier::kMaxFindingsShown ? " (seules les 10000 premières sont montrées)" : "");
+                         static_cast<unsigned long long>(result.refusals), shownOnly.c_str());
             return kRefused;
         }
         return output.Finish() != 0 ? NotWritten(outputPath, output, 0) : 0;
