@@ -1,6 +1,7 @@
 #include "platform/os.h"
 
 #include "platform/iocodes.h"
+#include "platform/os_win32.h"
 
 #include <windows.h>
 
@@ -45,6 +46,18 @@ bool NamesTheNullDevice(const std::string& name)
 }
 
 }  // namespace
+
+std::wstring WideName(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    const int size = static_cast<int>(name.size());
+    const int length = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (length == 0 || ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), length) != length)
+        return {};
+    return wide;
+}
 
 int OpenForReading(const std::string& name, FileHandle& handle)
 {

@@ -49,18 +49,6 @@ void UnwatchSignals()
     pendingTemporary[0] = '\0';
 }
 
-// An anonymous file for the bytes of a target written at the end: it is gone as soon as made.
-int MakeStagingFile(int& fd)
-{
-    const char* directory = std::getenv("TMPDIR");
-    std::string name = std::string(directory && *directory ? directory : "/tmp") + "/.vorla2.XXXXXX";
-    fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return os::MapError(errno);
-    ::unlink(name.c_str());
-    return 0;
-}
-
 std::string DirectoryOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -82,145 +70,123 @@ mode_t NewFileMode()
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path)
+void OutputFile::PrepareProcess()
 {
     // A size limit must be a write error (EFBIG), not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (path == kStandardOutputName) {
-        m_directIsStandardOutput = true;
-        if (const int error = os::CheckUsable(STDOUT_FILENO))
-            Fail(Step::Open, error);
-        else
-            BeginStaged(STDOUT_FILENO);
-        return;
-    }
+}
+
+int OutputFile::Inspect(const std::string& name, Target& target)
+{
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (::stat(name.c_str(), &status) != 0) {
         struct stat link {};
-        // A link to nothing: where it points is not ours to guess.
-        if (errno != ENOENT || ::lstat(path.c_str(), &link) == 0)
-            Fail(Step::Open, errno != ENOENT ? os::MapError(errno) : iocode::kPathNotFound);
-        else
-            BeginBeside(path, nullptr);
-        return;
+        if (errno != ENOENT)
+            return os::MapError(errno);
+        target.kind = ::lstat(name.c_str(), &link) == 0 ? Target::Kind::LinkToNothing : Target::Kind::New;
+        target.path = name;
+        return 0;
     }
     if (S_ISREG(status.st_mode)) {
         // Links are followed to the file they name.
         char resolved[PATH_MAX + 1];
-        if (::realpath(path.c_str(), resolved) == nullptr)
-            Fail(Step::Open, os::MapError(errno));
-        else {
-            const Kept kept{status.st_mode & 07777u, status.st_uid, status.st_gid};
-            BeginBeside(resolved, &kept);
-        }
-        return;
+        if (::realpath(name.c_str(), resolved) == nullptr)
+            return os::MapError(errno);
+        target.kind = Target::Kind::Regular;
+        target.path = resolved;
+        target.kept = {status.st_mode & 07777u, status.st_uid, status.st_gid, 0};
+        return 0;
     }
     if (S_ISDIR(status.st_mode) || S_ISBLK(status.st_mode)) {
-        Fail(Step::Open, iocode::kAccessDenied);
-        return;
+        target.kind = S_ISDIR(status.st_mode) ? Target::Kind::Directory : Target::Kind::BlockDevice;
+        return 0;
     }
-    const int direct = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int direct = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (direct < 0)
-        Fail(Step::Open, os::MapError(errno));
-    else
-        BeginStaged(direct);
-}
-
-void OutputFile::BeginStaged(os::FileHandle direct)
-{
-    m_direct = direct;
-    int staging = -1;
-    if (const int error = MakeStagingFile(staging))
-        Fail(Step::Open, error);
-    else
-        m_handle = staging;
-}
-
-void OutputFile::BeginBeside(const std::string& target, const Kept* existing)
-{
-    m_target = target;
-    std::string temporary = DirectoryOf(m_target) + "/." + NameOf(m_target) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        Fail(Step::Open, os::MapError(errno));
-        return;
-    }
-    m_handle = fd;
-    m_temporary = temporary;
-    WatchSignals(m_temporary);
-    if (::fchmod(fd, existing ? existing->mode : NewFileMode()) != 0) {
-        Fail(Step::Open, os::MapError(errno));
-        return;
-    }
-    // The owner and group it had, or nothing: a file that changed hands behind the author's
-    // back could no longer be read by the one it belonged to.
-    struct stat made {};
-    if (existing && ::fstat(fd, &made) == 0 && (made.st_uid != existing->owner || made.st_gid != existing->group) &&
-        (::fchown(fd, existing->owner, existing->group) != 0 || ::fchmod(fd, existing->mode) != 0))
-        Fail(Step::KeepOwner, os::MapError(errno));
-}
-
-void OutputFile::Abandon()
-{
-    if (m_handle != os::kNoHandle)
-        ::close(static_cast<int>(m_handle));
-    m_handle = os::kNoHandle;
-    if (m_direct != os::kNoHandle && !m_directIsStandardOutput)
-        ::close(static_cast<int>(m_direct));
-    m_direct = os::kNoHandle;
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        UnwatchSignals();
-        m_temporary.clear();
-    }
-}
-
-int OutputFile::Finish()
-{
-    if (Flush() != 0)
-        return m_error;
-    const int fd = static_cast<int>(m_handle);
-    if (m_direct != os::kNoHandle) {
-        // The staged bytes, written into the target as they are.
-        if (::lseek(fd, 0, SEEK_SET) != 0)
-            return Fail(Step::Write, os::MapError(errno));
-        char piece[kBufferSize];
-        for (ssize_t count; (count = ::read(fd, piece, sizeof piece)) != 0;) {
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                return Fail(Step::Write, os::MapError(errno));
-            const os::Transfer written = os::Write(m_direct, piece, static_cast<std::size_t>(count));
-            if (written.error != 0)
-                return Fail(Step::Write, written.error);
-        }
-    } else if (::fsync(fd) != 0) {
-        return Fail(Step::Write, os::MapError(errno));
-    }
-    const int closed = ::close(fd);
-    m_handle = os::kNoHandle;
-    if (closed != 0)
-        return Fail(Step::Write, os::MapError(errno));
-    if (!m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        return Fail(Step::Finish, os::MapError(errno));
-    if (!m_temporary.empty())
-        UnwatchSignals();
-    m_temporary.clear();
-    if (m_direct != os::kNoHandle && !m_directIsStandardOutput)
-        ::close(static_cast<int>(m_direct));
-    m_direct = os::kNoHandle;
-    m_finished = true;
+        return os::MapError(errno);
+    target.kind = Target::Kind::Other;
+    target.direct = direct;
     return 0;
 }
 
-bool OutputFile::IsTheFileOf(os::FileHandle handle) const
+// An anonymous file for the bytes of a target written at the end: it is gone as soon as made.
+int OutputFile::MakeStagingFile(os::FileHandle& handle)
 {
-    struct stat input {}, output {};
-    if (handle == os::kNoHandle || ::fstat(static_cast<int>(handle), &input) != 0)
+    const char* directory = std::getenv("TMPDIR");
+    std::string name = std::string(directory && *directory ? directory : "/tmp") + "/.vorla2.XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return os::MapError(errno);
+    ::unlink(name.c_str());
+    handle = fd;
+    return 0;
+}
+
+int OutputFile::MakeBeside(const Kept* kept, Step& failed)
+{
+    const std::string target = m_target.string();
+    std::string temporary = DirectoryOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return os::MapError(errno);
+    m_handle = fd;
+    m_temporary = temporary;
+    WatchSignals(temporary);
+    if (::fchmod(fd, kept ? kept->mode : NewFileMode()) != 0)
+        return os::MapError(errno);
+    // The owner and group it had, or nothing: a file that changed hands behind the author's
+    // back could no longer be read by the one it belonged to.
+    struct stat made {};
+    if (kept && ::fstat(fd, &made) == 0 && (made.st_uid != kept->owner || made.st_gid != kept->group) &&
+        (::fchown(fd, kept->owner, kept->group) != 0 || ::fchmod(fd, kept->mode) != 0)) {
+        failed = Step::KeepOwner;
+        return os::MapError(errno);
+    }
+    return 0;
+}
+
+int OutputFile::Rewind(os::FileHandle handle)
+{
+    return ::lseek(static_cast<int>(handle), 0, SEEK_SET) == 0 ? 0 : os::MapError(errno);
+}
+
+int OutputFile::SyncToDisk(os::FileHandle handle)
+{
+    return ::fsync(static_cast<int>(handle)) == 0 ? 0 : os::MapError(errno);
+}
+
+int OutputFile::PutInPlace()
+{
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        return os::MapError(errno);
+    UnwatchSignals();
+    m_temporary.clear();
+    return 0;
+}
+
+void OutputFile::RemoveTemporary()
+{
+    ::unlink(m_temporary.c_str());
+    UnwatchSignals();
+    m_temporary.clear();
+}
+
+bool OutputFile::IdentityOf(os::FileHandle handle, bool regularOnly, Identity& identity)
+{
+    struct stat status {};
+    if (::fstat(static_cast<int>(handle), &status) != 0 || (regularOnly && !S_ISREG(status.st_mode)))
         return false;
-    const bool known = m_direct != os::kNoHandle ? ::fstat(static_cast<int>(m_direct), &output) == 0
-                                                  : ::stat(m_target.c_str(), &output) == 0;
-    return known && S_ISREG(input.st_mode) && input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+    identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return true;
+}
+
+bool OutputFile::IdentityOf(const std::filesystem::path& path, Identity& identity)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return true;
 }
 
 }  // namespace platform

@@ -1,8 +1,13 @@
+// The output file's steps on Windows, through the wide (...W) functions, so that a target's
+// final path, which may hold any character, is used as the system gives it.
 #include "platform/outputfile.h"
 
 #include "platform/iocodes.h"
+#include "platform/os_win32.h"
 
 #include <windows.h>
+
+#include <system_error>
 
 namespace platform {
 
@@ -21,136 +26,228 @@ os::FileHandle FromHandle(HANDLE handle)
     return handle == INVALID_HANDLE_VALUE || handle == nullptr ? os::kNoHandle : reinterpret_cast<os::FileHandle>(handle);
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The attributes a replacing file takes over; read-only is refused before, the others
+// (directory, compressed, encrypted, reparse point) are the file system's to set.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+std::uint64_t FromFileTime(const FILETIME& time)
+{
+    return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+// A name beside `target`, ".NAME.XXXXXXXX", different at each call.
+std::filesystem::path NameBeside(const std::filesystem::path& target)
+{
+    static unsigned counter = ::GetCurrentProcessId() * 2654435761u ^ static_cast<unsigned>(::GetTickCount64());
+    std::wstring suffix = L".";
+    const unsigned number = ++counter;
+    for (int shift = 28; shift >= 0; shift -= 4)
+        suffix += L"0123456789abcdef"[(number >> shift) & 0xfu];
+    return target.parent_path() / (L"." + target.filename().native() + suffix);
+}
+
+std::wstring FinalPath(HANDLE file)
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+}
+
 }  // namespace
 
-// Windows: a file, new or existing, is written beside and moved over; standard output, a
-// device and a pipe are written into at the end, never replaced.
-OutputFile::OutputFile(const std::string& path)
+void OutputFile::PrepareProcess() {}
+
+int OutputFile::Inspect(const std::string& name, Target& target)
 {
-    if (path == kStandardOutputName) {
-        m_directIsStandardOutput = true;
-        const os::FileHandle output = os::StandardOutputHandle();
-        if (const int error = os::CheckUsable(output))
-            Fail(Step::Open, error);
-        else
-            BeginStaged(output);
-        return;
-    }
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        Fail(Step::Open, iocode::kAccessDenied);
-        return;
+    const std::wstring wide = os::WideName(name);
+    if (wide.empty())
+        return ERROR_INVALID_NAME;
+    // Opened to be written first: a pipe's instance is taken once, by the handle that writes
+    // into it. A file Windows will not let us write (read-only, a directory, held by a reader
+    // that shares no writing, the input among them) is opened again to be looked at only.
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION))
+        file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const int error = LastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            return error;
+        // The name is there, but what it names is not: a link to nothing.
+        WIN32_FIND_DATAW found {};
+        const HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE)
+            ::FindClose(search);
+        target.kind = search != INVALID_HANDLE_VALUE ? Target::Kind::LinkToNothing : Target::Kind::New;
+        std::error_code failed;
+        target.path = std::filesystem::absolute(wide, failed);
+        return failed ? ERROR_INVALID_NAME : 0;
     }
     // A device (NUL, CON) or a pipe is written into, never replaced.
-    const HANDLE existing = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
-        BeginStaged(FromHandle(existing));
-        return;
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        target.kind = Target::Kind::Other;
+        target.direct = FromHandle(file);
+        return 0;
     }
-    if (existing != INVALID_HANDLE_VALUE)
-        ::CloseHandle(existing);
-    BeginBeside(path, nullptr);
-}
-
-void OutputFile::BeginStaged(os::FileHandle direct)
-{
-    m_direct = direct;
-    char directory[MAX_PATH + 1] = {}, temporary[MAX_PATH + 1] = {};
-    if (::GetTempPathA(sizeof directory, directory) == 0 || ::GetTempFileNameA(directory, "v2t", 0, temporary) == 0) {
-        Fail(Step::Open, LastError());
-        return;
+    BY_HANDLE_FILE_INFORMATION information {};
+    const bool known = ::GetFileInformationByHandle(file, &information);
+    const std::wstring final = known ? FinalPath(file) : std::wstring();
+    const int error = known && !final.empty() ? 0 : LastError();
+    ::CloseHandle(file);
+    if (error != 0)
+        return error;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        target.kind = Target::Kind::Directory;
+        return 0;
     }
-    const HANDLE file = ::CreateFileA(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        Fail(Step::Open, LastError());
-        ::DeleteFileA(temporary);
-        return;
-    }
-    m_handle = FromHandle(file);
-}
-
-void OutputFile::BeginBeside(const std::string& target, const Kept*)
-{
-    m_target = target;
-    const std::size_t slash = target.find_last_of("\\/");
-    const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    char temporary[MAX_PATH + 1] = {};
-    if (::GetTempFileNameA(directory.c_str(), "v2t", 0, temporary) == 0) {
-        Fail(Step::Open, LastError());
-        return;
-    }
-    m_temporary = temporary;
-    const HANDLE file = ::CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        Fail(Step::Open, LastError());
-    else
-        m_handle = FromHandle(file);
-}
-
-void OutputFile::Abandon()
-{
-    if (m_handle != os::kNoHandle)
-        ::CloseHandle(AsHandle(m_handle));
-    m_handle = os::kNoHandle;
-    if (m_direct != os::kNoHandle && !m_directIsStandardOutput)
-        ::CloseHandle(AsHandle(m_direct));
-    m_direct = os::kNoHandle;
-    if (!m_temporary.empty())
-        ::DeleteFileA(m_temporary.c_str());
-    m_temporary.clear();
-}
-
-int OutputFile::Finish()
-{
-    if (Flush() != 0)
-        return m_error;
-    const HANDLE file = AsHandle(m_handle);
-    if (m_direct != os::kNoHandle) {
-        if (::SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-            return Fail(Step::Write, LastError());
-        char piece[kBufferSize];
-        DWORD count = 0;
-        while (::ReadFile(file, piece, sizeof piece, &count, nullptr) && count > 0) {
-            const os::Transfer written = os::Write(m_direct, piece, count);
-            if (written.error != 0)
-                return Fail(Step::Write, written.error);
-        }
-    } else if (!::FlushFileBuffers(file)) {
-        return Fail(Step::Write, LastError());
-    }
-    const bool closed = ::CloseHandle(file);
-    m_handle = os::kNoHandle;
-    if (!closed)
-        return Fail(Step::Write, LastError());
-    if (!m_temporary.empty() &&
-        !::MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Fail(Step::Finish, LastError());
-    m_temporary.clear();
-    if (m_direct != os::kNoHandle && !m_directIsStandardOutput)
-        ::CloseHandle(AsHandle(m_direct));
-    m_direct = os::kNoHandle;
-    m_finished = true;
+    // Links and junctions are followed to the file they reach.
+    target.kind = Target::Kind::Regular;
+    target.path = final;
+    target.kept.mode = information.dwFileAttributes & kKeptAttributes;
+    target.kept.created = FromFileTime(information.ftCreationTime);
+    target.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return 0;
 }
 
-bool OutputFile::IsTheFileOf(os::FileHandle handle) const
+// An anonymous file for the bytes of a target written at the end: it goes when it is closed.
+int OutputFile::MakeStagingFile(os::FileHandle& handle)
 {
-    BY_HANDLE_FILE_INFORMATION input {}, output {};
-    if (handle == os::kNoHandle || !::GetFileInformationByHandle(AsHandle(handle), &input))
+    wchar_t directory[MAX_PATH + 1] = {}, temporary[MAX_PATH + 1] = {};
+    if (::GetTempPathW(MAX_PATH + 1, directory) == 0 || ::GetTempFileNameW(directory, L"v2t", 0, temporary) == 0)
+        return LastError();
+    const HANDLE file = ::CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const int error = LastError();
+        ::DeleteFileW(temporary);
+        return error;
+    }
+    handle = FromHandle(file);
+    return 0;
+}
+
+int OutputFile::MakeBeside(const Kept* kept, Step&)
+{
+    const DWORD attributes = kept && kept->mode != 0 ? kept->mode : FILE_ATTRIBUTE_NORMAL;
+    for (int attempt = 0;; ++attempt) {
+        const std::filesystem::path temporary = NameBeside(m_target);
+        const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS && attempt < 100)
+            continue;
+        if (file == INVALID_HANDLE_VALUE)
+            return LastError();
+        m_handle = FromHandle(file);
+        m_temporary = temporary;
+        break;
+    }
+    if (kept) {
+        // ReplaceFileW gives the new file the attributes and creation time of the one it
+        // replaces; set here as well, they stay where it does not (Wine's keeps neither).
+        FILE_BASIC_INFO basic {};
+        basic.CreationTime.QuadPart = static_cast<LONGLONG>(kept->created);
+        basic.FileAttributes = attributes;
+        ::SetFileInformationByHandle(AsHandle(m_handle), FileBasicInfo, &basic, sizeof basic);
+    }
+    return 0;
+}
+
+int OutputFile::Rewind(os::FileHandle handle)
+{
+    return ::SetFilePointerEx(AsHandle(handle), LARGE_INTEGER {}, nullptr, FILE_BEGIN) ? 0 : LastError();
+}
+
+int OutputFile::SyncToDisk(os::FileHandle handle)
+{
+    return ::FlushFileBuffers(AsHandle(handle)) ? 0 : LastError();
+}
+
+int OutputFile::PutInPlace()
+{
+    constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (!m_replacing) {
+        // A new file: ReplaceFileW needs the file it replaces, and here nothing is there to keep.
+        if (!::MoveFileExW(m_temporary.c_str(), m_target.c_str(), kMoveFlags))
+            return LastError();
+        m_temporary.clear();
+        return 0;
+    }
+    // With a backup name, every failure leaves each file under a name we know: without one,
+    // a failed move could leave the target under a name of the system's choosing, or none.
+    const std::filesystem::path backup = NameBeside(m_target);
+    if (::ReplaceFileW(m_target.c_str(), m_temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
+        ::DeleteFileW(backup.c_str());
+        m_temporary.clear();
+        return 0;
+    }
+    const int error = LastError();
+    switch (error) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // The target went to the backup name, the new file could not take its place: the
+        // target goes back.
+        ::MoveFileExW(backup.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH);
+        return error;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+        // A file system that has no replacing (some network shares): the new file is moved
+        // over, with the attributes and creation time already set on it, and the target's
+        // security and streams lost, as any program that saves there loses them.
+        if (!::MoveFileExW(m_temporary.c_str(), m_target.c_str(), kMoveFlags))
+            return LastError();
+        m_temporary.clear();
+        return 0;
+    default:
+        return error;
+    }
+}
+
+void OutputFile::RemoveTemporary()
+{
+    ::DeleteFileW(m_temporary.c_str());
+    m_temporary.clear();
+}
+
+namespace {
+
+bool IdentityOfHandle(HANDLE handle, bool regularOnly, std::uint64_t& volume, std::uint64_t& file)
+{
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!::GetFileInformationByHandle(handle, &information))
         return false;
-    const HANDLE target = m_direct != os::kNoHandle
-                              ? nullptr
-                              : ::CreateFileA(m_target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const HANDLE compared = m_direct != os::kNoHandle ? AsHandle(m_direct) : target;
-    const bool known = compared != INVALID_HANDLE_VALUE && compared != nullptr &&
-                       ::GetFileInformationByHandle(compared, &output);
-    if (target != nullptr && target != INVALID_HANDLE_VALUE)
-        ::CloseHandle(target);
-    return known && input.dwVolumeSerialNumber == output.dwVolumeSerialNumber &&
-           input.nFileIndexHigh == output.nFileIndexHigh && input.nFileIndexLow == output.nFileIndexLow;
+    if (regularOnly && (::GetFileType(handle) != FILE_TYPE_DISK || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
+        return false;
+    volume = information.dwVolumeSerialNumber;
+    file = static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    return true;
+}
+
+}  // namespace
+
+bool OutputFile::IdentityOf(os::FileHandle handle, bool regularOnly, Identity& identity)
+{
+    return IdentityOfHandle(AsHandle(handle), regularOnly, identity.device, identity.file);
+}
+
+bool OutputFile::IdentityOf(const std::filesystem::path& path, Identity& identity)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = IdentityOfHandle(file, false, identity.device, identity.file);
+    ::CloseHandle(file);
+    return known;
 }
 
 }  // namespace platform
