@@ -22,10 +22,10 @@
 
 namespace {
 
-using tabletest::FilesIn;
 using tabletest::kHeader;
 using tabletest::Table;
 using testsupport::Entry;
+using testsupport::FilesIn;
 using testsupport::ProcessResult;
 using testsupport::ReadAll;
 using testsupport::ScratchDirectory;

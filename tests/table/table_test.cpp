@@ -231,7 +231,7 @@ TEST(TableImport, RefusedCells)
         << header.errors;
     EXPECT_EQ(ReadAll(scratch.Path() / "vorla.ref"), before);
     // Nothing was left beside it.
-    EXPECT_EQ(tabletest::FilesIn(scratch.Path()), 2u);
+    EXPECT_EQ(testsupport::FilesIn(scratch.Path()), 2u);
 }
 
 // The reference is replaced at once, keeping its permissions; nothing is left beside it.
@@ -247,7 +247,7 @@ TEST(TableImport, ReplacesTheFileAtOnce)
     struct stat status {};
     ASSERT_EQ(::stat((scratch.Path() / "vorla.ref").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
-    EXPECT_EQ(tabletest::FilesIn(scratch.Path()), 2u);
+    EXPECT_EQ(testsupport::FilesIn(scratch.Path()), 2u);
 
     // A directory that cannot be written: nothing changes, and the status says so.
     const ProcessResult nowhere = Table(scratch.Path(), {"import", "t.csv", "-o", "manque/vorla.ref"});

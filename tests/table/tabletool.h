@@ -36,12 +36,4 @@ inline testsupport::ProcessResult Table(const std::filesystem::path& directory, 
     return RunProgram(arguments, directory, input);
 }
 
-inline std::size_t FilesIn(const std::filesystem::path& directory)
-{
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
-        ++files;
-    return files;
-}
-
 }  // namespace tabletest
