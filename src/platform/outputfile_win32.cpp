@@ -79,7 +79,8 @@ int OutputFile::Inspect(const std::string& name, Target& target)
     // that shares no writing, the input among them) is opened again to be looked at only.
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && (::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION))
+    const DWORD writeError = file == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (writeError == ERROR_ACCESS_DENIED || writeError == ERROR_SHARING_VIOLATION)
         file = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -98,6 +99,10 @@ int OutputFile::Inspect(const std::string& name, Target& target)
     }
     // A device (NUL, CON) or a pipe is written into, never replaced.
     if (::GetFileType(file) != FILE_TYPE_DISK) {
+        if (writeError != ERROR_SUCCESS) {
+            ::CloseHandle(file);
+            return static_cast<int>(writeError);
+        }
         target.kind = Target::Kind::Other;
         target.direct = FromHandle(file);
         return 0;
@@ -199,11 +204,13 @@ int OutputFile::PutInPlace()
         // target goes back.
         ::MoveFileExW(backup.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH);
         return error;
+    case ERROR_FILE_NOT_FOUND:
     case ERROR_INVALID_FUNCTION:
     case ERROR_NOT_SUPPORTED:
-        // A file system that has no replacing (some network shares): the new file is moved
-        // over, with the attributes and creation time already set on it, and the target's
-        // security and streams lost, as any program that saves there loses them.
+        // The target was removed meanwhile, so nothing is left to keep; or a file system that
+        // has no replacing (some network shares): the new file is moved over, with the
+        // attributes and creation time already set on it, and the target's security and
+        // streams lost, as any program that saves there loses them.
         if (!::MoveFileExW(m_temporary.c_str(), m_target.c_str(), kMoveFlags))
             return LastError();
         m_temporary.clear();
