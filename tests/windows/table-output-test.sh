@@ -72,6 +72,13 @@ done
 tool export 'partage\cible.ref' -o 'dossier\cible.ref'
 [[ $status == 2 ]] && ok "export of a file into itself through a linked folder is refused" ||
     fail "export into itself through a linked folder: status $status, $errors"
+# Appended to by cmd, as a Windows user does: cmd holds it open to write, so it cannot be read.
+cp "$table" "$work/partage/vorla2-table.exe"
+(cd "$work/partage" && timeout 60 "${emulator[@]}" cmd /c "vorla2-table.exe export cible.ref >> cible.ref" >/dev/null 2>&1)
+status=$?
+rm "$work/partage/vorla2-table.exe"
+[[ $status == 2 ]] && ok "export cible.ref >> cible.ref through cmd is refused" ||
+    fail "export cible.ref >> cible.ref through cmd: status $status"
 cmp -s "$work/t.csv" "$work/partage/t.csv" && cmp -s "$work/partage/cible.ref" "$work/vorla.ref" ||
     fail "a file read was changed by a refused output"
 
