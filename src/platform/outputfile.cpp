@@ -11,7 +11,7 @@ namespace platform {
 
 OutputFile::OutputFile(const std::string& path)
 {
-    PrepareProcess();
+    PrepareForWriting();
     if (path == kStandardOutputName) {
         m_directIsStandardOutput = true;
         const os::FileHandle output = os::StandardOutputHandle();

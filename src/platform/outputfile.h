@@ -57,6 +57,7 @@ private:
     struct Kept {
         unsigned mode = 0;
         unsigned owner = 0, group = 0;
+        unsigned attributes = 0;
         std::uint64_t created = 0;
     };
     // What a name is, as the system finds it.
@@ -83,7 +84,7 @@ private:
 
     // What each system does its own way (outputfile_posix.cpp, outputfile_win32.cpp). Those
     // that return an int return an I/O code, 0 for success.
-    static void PrepareProcess();
+    static void PrepareForWriting();
     static int Inspect(const std::string& name, Target& target);
     static int MakeStagingFile(os::FileHandle& handle);
     // Makes m_temporary beside m_target, open as m_handle, with what `kept` names; a failure

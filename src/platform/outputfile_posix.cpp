@@ -70,7 +70,7 @@ mode_t NewFileMode()
 
 }  // namespace
 
-void OutputFile::PrepareProcess()
+void OutputFile::PrepareForWriting()
 {
     // A size limit must be a write error (EFBIG), not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -94,7 +94,9 @@ int OutputFile::Inspect(const std::string& name, Target& target)
             return os::MapError(errno);
         target.kind = Target::Kind::Regular;
         target.path = resolved;
-        target.kept = {status.st_mode & 07777u, status.st_uid, status.st_gid, 0};
+        target.kept.mode = status.st_mode & 07777u;
+        target.kept.owner = status.st_uid;
+        target.kept.group = status.st_gid;
         return 0;
     }
     if (S_ISDIR(status.st_mode) || S_ISBLK(status.st_mode)) {

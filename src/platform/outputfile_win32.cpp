@@ -67,7 +67,7 @@ std::wstring FinalPath(HANDLE file)
 
 }  // namespace
 
-void OutputFile::PrepareProcess() {}
+void OutputFile::PrepareForWriting() {}
 
 int OutputFile::Inspect(const std::string& name, Target& target)
 {
@@ -121,7 +121,7 @@ int OutputFile::Inspect(const std::string& name, Target& target)
     // Links and junctions are followed to the file they reach.
     target.kind = Target::Kind::Regular;
     target.path = final;
-    target.kept.mode = information.dwFileAttributes & kKeptAttributes;
+    target.kept.attributes = information.dwFileAttributes & kKeptAttributes;
     target.kept.created = FromFileTime(information.ftCreationTime);
     target.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return 0;
@@ -146,7 +146,7 @@ int OutputFile::MakeStagingFile(os::FileHandle& handle)
 
 int OutputFile::MakeBeside(const Kept* kept, Step&)
 {
-    const DWORD attributes = kept && kept->mode != 0 ? kept->mode : FILE_ATTRIBUTE_NORMAL;
+    const DWORD attributes = kept && kept->attributes != 0 ? kept->attributes : FILE_ATTRIBUTE_NORMAL;
     for (int attempt = 0;; ++attempt) {
         const std::filesystem::path temporary = NameBeside(m_target);
         const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
