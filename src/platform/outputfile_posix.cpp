@@ -2,6 +2,7 @@
 
 #include "platform/errnocodes.h"
 #include "platform/iocodes.h"
+#include "platform/scratchfile.h"
 
 #include <cerrno>
 #include <climits>
@@ -47,18 +48,6 @@ void UnwatchSignals()
     for (const int signal : kEndingSignals)
         ::sigaction(signal, &previousActions[signal], nullptr);
     pendingTemporary[0] = '\0';
-}
-
-// An anonymous file for the bytes of a target written at the end: it is gone as soon as made.
-int MakeStagingFile(int& fd)
-{
-    const char* directory = std::getenv("TMPDIR");
-    std::string name = std::string(directory && *directory ? directory : "/tmp") + "/.vorla2.XXXXXX";
-    fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return os::MapError(errno);
-    ::unlink(name.c_str());
-    return 0;
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -129,8 +118,9 @@ OutputFile::OutputFile(const std::string& path)
 void OutputFile::BeginStaged(os::FileHandle direct)
 {
     m_direct = direct;
-    int staging = -1;
-    if (const int error = MakeStagingFile(staging))
+    // An anonymous file for the bytes, written into the target at the end.
+    os::FileHandle staging = os::kNoHandle;
+    if (const int error = OpenAnonymousFile(staging))
         Fail(Step::Open, error);
     else
         m_handle = staging;

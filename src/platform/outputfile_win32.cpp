@@ -1,6 +1,7 @@
 #include "platform/outputfile.h"
 
 #include "platform/iocodes.h"
+#include "platform/scratchfile.h"
 
 #include <windows.h>
 
@@ -56,19 +57,12 @@ OutputFile::OutputFile(const std::string& path)
 void OutputFile::BeginStaged(os::FileHandle direct)
 {
     m_direct = direct;
-    char directory[MAX_PATH + 1] = {}, temporary[MAX_PATH + 1] = {};
-    if (::GetTempPathA(sizeof directory, directory) == 0 || ::GetTempFileNameA(directory, "v2t", 0, temporary) == 0) {
-        Fail(Step::Open, LastError());
-        return;
-    }
-    const HANDLE file = ::CreateFileA(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        Fail(Step::Open, LastError());
-        ::DeleteFileA(temporary);
-        return;
-    }
-    m_handle = FromHandle(file);
+    // An anonymous file for the bytes, written into the target at the end.
+    os::FileHandle staging = os::kNoHandle;
+    if (const int error = OpenAnonymousFile(staging))
+        Fail(Step::Open, error);
+    else
+        m_handle = staging;
 }
 
 void OutputFile::BeginBeside(const std::string& target, const Kept*)
