@@ -11,17 +11,10 @@
 namespace {
 
 using platform::OutputFile;
+using testsupport::FilesIn;
 using testsupport::ReadAll;
 using testsupport::ScratchDirectory;
 using testsupport::WriteAll;
-
-std::size_t FilesIn(const std::filesystem::path& directory)
-{
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
-        ++files;
-    return files;
-}
 
 TEST(OutputFile, ReplacesOrMakesTheFileAndLeavesNothingBeside)
 {

@@ -80,6 +80,14 @@ void WriteAll(const std::filesystem::path& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::size_t FilesIn(const std::filesystem::path& directory)
+{
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+        ++files;
+    return files;
+}
+
 void WriteHugeReference(const std::filesystem::path& reference, std::size_t labelBytes)
 {
     std::ofstream out(reference, std::ios::binary);

@@ -11,6 +11,8 @@ namespace testsupport {
 
 std::string ReadAll(const std::filesystem::path& path);
 void WriteAll(const std::filesystem::path& path, std::string_view bytes);
+// How many names a directory holds.
+std::size_t FilesIn(const std::filesystem::path& directory);
 
 // Thirteen lines of one entry, each ended by CR LF.
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/process.h"
+#include "support/scratch.h"
 #include "touslesorganes/entryformat.h"
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace tabletest {
+
+using testsupport::FilesIn;
 
 // The header row: the thirteen field names of the entry format, in their order.
 inline const std::string kHeader = [] {
@@ -34,14 +37,6 @@ inline testsupport::ProcessResult Table(const std::filesystem::path& directory, 
 {
     arguments.insert(arguments.begin(), VORLA2_TABLE);
     return RunProgram(arguments, directory, input);
-}
-
-inline std::size_t FilesIn(const std::filesystem::path& directory)
-{
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
-        ++files;
-    return files;
 }
 
 }  // namespace tabletest
