@@ -2,27 +2,15 @@
 
 #include "platform/iocodes.h"
 #include "platform/scratchfile.h"
+#include "platform/win32handles.h"
 
 #include <windows.h>
 
 namespace platform {
 
-namespace {
-
-int LastError()
-{
-    const DWORD error = ::GetLastError();
-    return error == ERROR_SUCCESS ? iocode::kDeviceNotFunctioning : static_cast<int>(error);
-}
-
-HANDLE AsHandle(os::FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-os::FileHandle FromHandle(HANDLE handle)
-{
-    return handle == INVALID_HANDLE_VALUE || handle == nullptr ? os::kNoHandle : reinterpret_cast<os::FileHandle>(handle);
-}
-
-}  // namespace
+using os::AsHandle;
+using os::FromHandle;
+using os::LastError;
 
 // Windows: a file, new or existing, is written beside and moved over; standard output, a
 // device and a pipe are written into at the end, never replaced.

@@ -1,6 +1,7 @@
 #include "platform/scratchfile.h"
 
 #include "platform/iocodes.h"
+#include "platform/win32handles.h"
 
 #include <windows.h>
 
@@ -8,15 +9,10 @@
 
 namespace platform {
 
+using os::AsHandle;
+using os::LastError;
+
 namespace {
-
-int LastError()
-{
-    const DWORD error = ::GetLastError();
-    return error == ERROR_SUCCESS ? iocode::kDeviceNotFunctioning : static_cast<int>(error);
-}
-
-HANDLE AsHandle(os::FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 
 OVERLAPPED At(std::uint64_t offset)
 {
@@ -43,7 +39,7 @@ int OpenAnonymousFile(os::FileHandle& handle)
         ::DeleteFileW(name);
         return error;
     }
-    handle = reinterpret_cast<os::FileHandle>(file);
+    handle = os::FromHandle(file);
     return 0;
 }
 
