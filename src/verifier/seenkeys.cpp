@@ -1,6 +1,8 @@
 #include "verifier/seenkeys.h"
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <new>
 #include <random>
 
@@ -41,11 +43,19 @@ struct SipState {
 
 HashKey RandomHashKey()
 {
-    std::random_device source;
-    const auto draw = [&] { return std::uint64_t{source()} << 32 | source(); };
     HashKey key;
-    key.k0 = draw();
-    key.k1 = draw();
+    try {
+        std::random_device source;
+        const auto draw = [&] { return std::uint64_t{source()} << 32 | source(); };
+        key.k0 = draw();
+        key.k1 = draw();
+    } catch (const std::exception&) {
+        // No random source: the clock and where this process was loaded, weaker but still
+        // not known to whoever wrote the file; the check must not fail for it.
+        key.k0 = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        key.k1 = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&key)) ^
+                 static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
     return key;
 }
 
