@@ -55,7 +55,10 @@ private:
         std::size_t count = 0;
         // Where a tag starts looking: tags spread over any size of table, and are all a part
         // needs to be rebuilt larger without reading a label back.
-        std::size_t Home(std::uint32_t tag) const { return static_cast<std::size_t>((std::uint64_t{tag} * slots.size()) >> 32); }
+        std::size_t Home(std::uint32_t tag) const
+        {
+            return static_cast<std::size_t>((std::uint64_t{tag} * slots.size()) >> 32);
+        }
         std::size_t Next(std::size_t slot) const { return slot + 1 == slots.size() ? 0 : slot + 1; }
         void Grow();
     };
