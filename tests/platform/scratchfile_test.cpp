@@ -94,14 +94,18 @@ TEST(ScratchFile, ReadsBackEveryRecordAtItsOffset)
 {
     ScratchDirectory scratch;
     const TemporaryFolder folder(scratch.Path());
-    ScratchFile file;
-    EXPECT_FALSE(file.InMemory());
-    AppendAndReadBack(file);
-    EXPECT_GT(file.Size(), 600000u);
+    {
+        ScratchFile file;
+        EXPECT_FALSE(file.InMemory());
+        AppendAndReadBack(file);
+        EXPECT_GT(file.Size(), 600000u);
 #ifndef _WIN32
-    // Never a name in the folder, even with megabytes written.
-    EXPECT_EQ(FilesIn(scratch.Path()), 0u);
+        // Never a name in the folder, even with megabytes written.
+        EXPECT_EQ(FilesIn(scratch.Path()), 0u);
 #endif
+    }
+    // Windows names it while it is open, and deletes it at its close.
+    EXPECT_EQ(FilesIn(scratch.Path()), 0u);
 }
 
 // A folder that cannot hold a file (a name under a plain file, which even root cannot use):
