@@ -2,8 +2,8 @@
 # The checker against its anchor, in one run: its time on about 100 MB of real accented text
 # (the shipped file's entries again and again, each label made unique) as a ratio of
 # `iconv -f UTF-8 -t UTF-8` on the same file, which only decodes it; then its peak memory
-# (GNU time) at 10^4, 10^5 and 10^6 entries, which stays flat: it reads the file once, as a
-# stream, and keeps the labels it has seen.
+# (GNU time) at 10^4, 10^5 and 10^6 entries: it reads the file once, as a stream, and keeps
+# of each label only a slot of its index in memory (the label goes to a scratch file).
 #   bench/verifier.sh BUILD_DIR [BYTES]     (100000000 by default)
 set -euo pipefail
 build=${1:?usage: bench/verifier.sh BUILD_DIR [BYTES]}

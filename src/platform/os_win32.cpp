@@ -20,21 +20,6 @@ namespace {
 
 constexpr std::size_t kPieceSize = 128;  // what one ReadFile asks for at most
 
-HANDLE AsHandle(FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-FileHandle FromHandle(HANDLE handle)
-{
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return kNoHandle;
-    return reinterpret_cast<FileHandle>(handle);
-}
-
-int LastError()
-{
-    const DWORD error = ::GetLastError();
-    return error == ERROR_SUCCESS ? iocode::kDeviceNotFunctioning : static_cast<int>(error);
-}
-
 // Windows knows its null device by name, in any directory and any case.
 bool NamesTheNullDevice(const std::string& name)
 {

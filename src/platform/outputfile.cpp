@@ -6,6 +6,7 @@
 
 #include "platform/iocodes.h"
 #include "platform/os.h"
+#include "platform/scratchfile.h"
 
 namespace platform {
 
@@ -58,7 +59,8 @@ OutputFile::~OutputFile()
 void OutputFile::BeginStaged(os::FileHandle direct)
 {
     m_direct = direct;
-    if (const int error = MakeStagingFile(m_handle))
+    // An anonymous file for the bytes, written into the target at the end.
+    if (const int error = OpenAnonymousFile(m_handle))
         Fail(Step::Open, error);
 }
 

@@ -86,7 +86,6 @@ private:
     // that return an int return an I/O code, 0 for success.
     static void PrepareForWriting();
     static int Inspect(const std::string& name, Target& target);
-    static int MakeStagingFile(os::FileHandle& handle);
     // Makes m_temporary beside m_target, open as m_handle, with what `kept` names; a failure
     // after the file is made gives its step in `failed`.
     int MakeBeside(const Kept* kept, Step& failed);

@@ -111,19 +111,6 @@ int OutputFile::Inspect(const std::string& name, Target& target)
     return 0;
 }
 
-// An anonymous file for the bytes of a target written at the end: it is gone as soon as made.
-int OutputFile::MakeStagingFile(os::FileHandle& handle)
-{
-    const char* directory = std::getenv("TMPDIR");
-    std::string name = std::string(directory && *directory ? directory : "/tmp") + "/.vorla2.XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return os::MapError(errno);
-    ::unlink(name.c_str());
-    handle = fd;
-    return 0;
-}
-
 int OutputFile::MakeBeside(const Kept* kept, Step& failed)
 {
     const std::string target = m_target.string();

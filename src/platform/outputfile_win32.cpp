@@ -11,20 +11,11 @@
 
 namespace platform {
 
+using os::AsHandle;
+using os::FromHandle;
+using os::LastError;
+
 namespace {
-
-int LastError()
-{
-    const DWORD error = ::GetLastError();
-    return error == ERROR_SUCCESS ? iocode::kDeviceNotFunctioning : static_cast<int>(error);
-}
-
-HANDLE AsHandle(os::FileHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-
-os::FileHandle FromHandle(HANDLE handle)
-{
-    return handle == INVALID_HANDLE_VALUE || handle == nullptr ? os::kNoHandle : reinterpret_cast<os::FileHandle>(handle);
-}
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -124,23 +115,6 @@ int OutputFile::Inspect(const std::string& name, Target& target)
     target.kept.attributes = information.dwFileAttributes & kKeptAttributes;
     target.kept.created = FromFileTime(information.ftCreationTime);
     target.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    return 0;
-}
-
-// An anonymous file for the bytes of a target written at the end: it goes when it is closed.
-int OutputFile::MakeStagingFile(os::FileHandle& handle)
-{
-    wchar_t directory[MAX_PATH + 1] = {}, temporary[MAX_PATH + 1] = {};
-    if (::GetTempPathW(MAX_PATH + 1, directory) == 0 || ::GetTempFileNameW(directory, L"v2t", 0, temporary) == 0)
-        return LastError();
-    const HANDLE file = ::CreateFileW(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const int error = LastError();
-        ::DeleteFileW(temporary);
-        return error;
-    }
-    handle = FromHandle(file);
     return 0;
 }
 

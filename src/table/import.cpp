@@ -9,6 +9,7 @@
 #include "verifier/wording.h"
 
 #include "platform/iocodes.h"
+#include "platform/scratchfile.h"
 #include "touslesorganes/entryformat.h"
 
 namespace table {
@@ -161,14 +162,15 @@ Import ImportTable(const platform::InputFile& input, const std::string& path, pl
     platform::os::Transfer read = platform::os::Read(input.Handle(), piece, sizeof piece);
     const std::string_view first(piece, read.bytes);
     if (read.error == 0 && StartsSpreadsheetFile(first)) {
-        std::string whole;
+        // A zip archive is read from its end: standard input is spooled to a scratch file first.
+        platform::ScratchFile spooled;
         const bool standardInput = path == platform::kStandardInputName;
-        for (whole.assign(first); standardInput && read.error == 0 && read.bytes > 0;) {
+        for (spooled.Append(first); standardInput && read.error == 0 && read.bytes > 0;) {
             read = platform::os::Read(input.Handle(), piece, sizeof piece);
-            whole.append(piece, read.bytes);
+            spooled.Append({piece, read.bytes});
         }
         if (read.error == 0)
-            malformed = ReadWorkbook(path, standardInput ? &whole : nullptr, kFields.size(), visitor);
+            malformed = ReadWorkbook(path, standardInput ? &spooled : nullptr, kFields.size(), visitor);
     } else {
         CsvReader reader(visitor);
         while (read.error == 0 && read.bytes > 0 && reader.Feed({piece, read.bytes}))

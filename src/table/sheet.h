@@ -6,6 +6,7 @@
 #include "table/rows.h"
 
 #include "platform/outputfile.h"
+#include "platform/scratchfile.h"
 
 #include <memory>
 #include <optional>
@@ -35,9 +36,9 @@ private:
 };
 
 // Reads the first sheet of a workbook (.xlsx, or .ods), from the file at `path` or, when
-// `bytes` is given, from them; each row is given at least `columns` cells (a spreadsheet
-// leaves empty ones out).
-std::optional<Malformed> ReadWorkbook(const std::string& path, const std::string* bytes, std::size_t columns,
+// `spooled` is given, from it (standard input, spooled whole); each row is given at least
+// `columns` cells (a spreadsheet leaves empty ones out).
+std::optional<Malformed> ReadWorkbook(const std::string& path, platform::ScratchFile* spooled, std::size_t columns,
                                       const RowVisitor& visitor);
 
 }  // namespace table

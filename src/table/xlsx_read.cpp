@@ -161,10 +161,10 @@ struct SheetRows final : XmlHandler {
 
 }  // namespace
 
-std::optional<Malformed> ReadWorkbook(const std::string& path, const std::string* bytes, std::size_t columns,
-                                  const RowVisitor& visitor)
+std::optional<Malformed> ReadWorkbook(const std::string& path, platform::ScratchFile* spooled, std::size_t columns,
+                                      const RowVisitor& visitor)
 {
-    ZipArchive archive(path, bytes);
+    ZipArchive archive(path, spooled);
     if (!archive.Open())
         return Malformed{0, 0, "ce n'est pas un classeur .xlsx ou .ods lisible (archive zip illisible)"};
     if (archive.Holds("content.xml") && !archive.Holds("xl/workbook.xml") && !archive.Holds("_rels/.rels"))

@@ -3,7 +3,9 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -124,6 +126,73 @@ std::string UnescapedCharacters(std::string_view text)
     return plain;
 }
 
+namespace {
+
+// libzip's view of a spooled archive: read at a position, which libzip moves.
+struct SpooledSource {
+    platform::ScratchFile* file;
+    std::uint64_t at = 0;
+    zip_error_t error{};
+};
+
+zip_int64_t ReadSpooled(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    SpooledSource& source = *static_cast<SpooledSource*>(state);
+    const std::uint64_t size = source.file->Size();
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source.at = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const std::uint64_t count = std::min<std::uint64_t>(length, size - source.at);
+        try {
+            source.file->ReadAt(source.at, static_cast<char*>(data), static_cast<std::size_t>(count));
+        } catch (const std::bad_alloc&) {
+            // Nothing may be thrown through libzip.
+            zip_error_set(&source.error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        source.at += count;
+        return static_cast<zip_int64_t>(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
+        if (!stat)
+            return -1;
+        zip_stat_init(stat);
+        stat->size = size;
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof *stat;
+    }
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t at = zip_source_seek_compute_offset(source.at, size, data, length, &source.error);
+        if (at < 0)
+            return -1;
+        source.at = static_cast<std::uint64_t>(at);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL:
+        return static_cast<zip_int64_t>(source.at);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&source.error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source.error);
+        delete &source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default:
+        zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+}  // namespace
+
 ZipArchive::~ZipArchive()
 {
     if (m_archive)
@@ -133,13 +202,17 @@ ZipArchive::~ZipArchive()
 bool ZipArchive::Open()
 {
     int error = 0;
-    if (!m_bytes) {
+    if (!m_spooled) {
         m_archive = zip_open(m_path.c_str(), ZIP_RDONLY, &error);
         return m_archive != nullptr;
     }
     zip_error_t failure;
     zip_error_init(&failure);
-    zip_source_t* source = zip_source_buffer_create(m_bytes->data(), m_bytes->size(), 0, &failure);
+    auto state = std::make_unique<SpooledSource>();
+    state->file = m_spooled;
+    zip_source_t* source = zip_source_function_create(ReadSpooled, state.get(), &failure);
+    if (source)
+        state.release();  // the source's own now, freed with it
     m_archive = source ? zip_open_from_source(source, ZIP_RDONLY, &failure) : nullptr;
     if (source && !m_archive)
         zip_source_free(source);

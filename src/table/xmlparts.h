@@ -4,6 +4,8 @@
 
 #include "table/rows.h"
 
+#include "platform/scratchfile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +33,8 @@ std::string UnescapedCharacters(std::string_view text);
 
 class ZipArchive {
 public:
-    // The archive at `path`, or in `bytes` when given (standard input).
-    ZipArchive(const std::string& path, const std::string* bytes) : m_path(path), m_bytes(bytes) {}
+    // The archive at `path`, or in `spooled` when given (standard input).
+    ZipArchive(const std::string& path, platform::ScratchFile* spooled) : m_path(path), m_spooled(spooled) {}
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
@@ -43,7 +45,7 @@ public:
 
 private:
     std::string m_path;
-    const std::string* m_bytes;
+    platform::ScratchFile* m_spooled;
     struct zip* m_archive = nullptr;
 };
 

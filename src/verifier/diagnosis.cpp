@@ -144,9 +144,8 @@ void Diagnosis::Number(const NumberRead& event)
     if (event.field != &touslesorganes::kEntier8)
         return;
     const std::int64_t held = touslesorganes::Held(*event.field, event.value);
-    const auto [seen, first] = m_numbers.try_emplace(held, FirstSeen{event.line, event.entry});
-    if (!first)
-        Add({event.line, RepeatedNumber{event.entry, held, seen->second}});
+    if (const std::optional<FirstSeen> first = m_numbers.Insert(held, FirstSeen{event.line, event.entry}))
+        Add({event.line, RepeatedNumber{event.entry, held, *first}});
 }
 
 void Diagnosis::Text(const TextRead& event)

@@ -5,16 +5,15 @@
 
 #include "verifier/faults.h"
 #include "verifier/label.h"
+#include "verifier/seenkeys.h"
 #include "verifier/walk.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace verifier {
@@ -48,29 +47,9 @@ std::optional<Fault> DiagnoseEntry(const EntryRead& read);
 std::vector<Fault> DiagnoseEnd(const DataEnded& ended);
 std::optional<Fault> DiagnoseEnd(const WalkEnded& ended);
 
-// The labels seen so far, to find one used twice: looked up by hash, compared whole.
-class SeenLabels {
-public:
-    using Hash = std::size_t (*)(std::string_view);
-    explicit SeenLabels(Hash hash = &DefaultHash) : m_hash(hash) {}
-    // Where `key` was first seen; none when it is new, and then it is kept with `where`.
-    std::optional<FirstSeen> Insert(std::string_view key, FirstSeen where);
-    static std::size_t DefaultHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
-private:
-    struct Seen {
-        std::size_t hash, from, size;  // the label at m_bytes[from, from + size)
-        FirstSeen where;
-    };
-    Hash m_hash;
-    std::string m_bytes;               // every label kept, one after the other
-    std::vector<Seen> m_seen;          // in the order seen
-    std::vector<std::uint32_t> m_slots;  // 1 + an index into m_seen, 0 for a free slot
-};
-
 class Diagnosis : public WalkEvents {
 public:
-    explicit Diagnosis(SeenLabels::Hash labelHash = &SeenLabels::DefaultHash) : m_labels(labelHash) {}
+    explicit Diagnosis(SeenLabels::Hash labelHash = &SipHash) : m_labels(labelHash) {}
     void Number(const NumberRead& event) override;
     void Text(const TextRead& event) override;
     void Label(const LabelRead& event) override;
@@ -103,7 +82,7 @@ private:
     int m_lastEntryWithData = 0;
     std::vector<std::size_t> m_shifts;  // the BlankLineHoldingItsNumber faults
     SeenLabels m_labels;  // by the label's key
-    std::unordered_map<std::int64_t, FirstSeen> m_numbers;
+    SeenNumbers m_numbers;
 };
 
 }  // namespace verifier

@@ -1,5 +1,4 @@
-// The rules over one line's bytes, which the table tool applies to its cells too, and the set
-// of labels seen.
+// The rules over one line's bytes, which the table tool applies to its cells too.
 #include "verifier/diagnosis.h"
 
 #include "verifier/integertoken.h"
@@ -87,32 +86,6 @@ std::optional<Fault> DiagnoseText(const TextRead& read)
 {
     if (std::optional<ControlCharacter> control = FindControlCharacters(*read.field, read.entry, read.text))
         return Fault{read.line, std::move(*control)};
-    return std::nullopt;
-}
-
-std::optional<FirstSeen> SeenLabels::Insert(std::string_view key, FirstSeen where)
-{
-    // Open addressing over a power-of-two table kept at most half full.
-    if (2 * (m_seen.size() + 1) > m_slots.size()) {
-        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
-        for (std::uint32_t index = 0; index < m_seen.size(); ++index) {
-            std::size_t slot = m_seen[index].hash & (slots.size() - 1);
-            while (slots[slot] != 0)
-                slot = (slot + 1) & (slots.size() - 1);
-            slots[slot] = index + 1;
-        }
-        m_slots = std::move(slots);
-    }
-    const std::size_t hash = m_hash(key);
-    std::size_t slot = hash & (m_slots.size() - 1);
-    for (; m_slots[slot] != 0; slot = (slot + 1) & (m_slots.size() - 1)) {
-        const Seen& seen = m_seen[m_slots[slot] - 1];
-        if (seen.hash == hash && std::string_view(m_bytes).substr(seen.from, seen.size) == key)
-            return seen.where;
-    }
-    m_slots[slot] = static_cast<std::uint32_t>(m_seen.size() + 1);
-    m_seen.push_back({hash, m_bytes.size(), key.size(), where});
-    m_bytes.append(key);
     return std::nullopt;
 }
 

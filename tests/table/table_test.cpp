@@ -67,6 +67,33 @@ TEST(TableRoundTrip, TheShippedFileComesBackByteForByte)
     EXPECT_EQ(rows, 1 + std::count(shipped.begin(), shipped.end(), '\n') / 13);
 }
 
+// A workbook piped in is spooled to a scratch file, larger than its buffer here, which leaves
+// nothing in the temporary folder; with no folder to write in, it is spooled to memory alike.
+TEST(TableRoundTrip, AWorkbookPipedInIsReadWithOrWithoutATemporaryFolder)
+{
+    ScratchDirectory scratch;
+    const std::string shipped = ReadAll(VORLA2_SHIPPED_REFERENCE);
+    const std::string reference = shipped + shipped + shipped + shipped;
+    WriteAll(scratch.Path() / "avant.ref", reference);
+    ASSERT_EQ(Table(scratch.Path(), {"export", "avant.ref", "-o", "tableau.xlsx"}).exitCode, 0);
+    const std::string workbook = ReadAll(scratch.Path() / "tableau.xlsx");
+    ASSERT_GT(workbook.size(), 1u << 16);
+    std::filesystem::create_directory(scratch.Path() / "temporaire");
+    for (const std::string folder : {"temporaire", "vorla.ref/temporaire"}) {
+        testsupport::ProcessOptions options;
+        options.command = {VORLA2_TABLE, "import", "-", "-o", "apres.ref"};
+        options.directory = scratch.Path();
+        options.environment = {"TMPDIR=" + (scratch.Path() / folder).string()};
+        options.inputBytes = workbook;
+        WriteAll(scratch.Path() / "vorla.ref", "");
+        const ProcessResult imported = testsupport::RunProcess(options);
+        EXPECT_EQ(imported.exitCode, 0) << folder << imported.errors;
+        EXPECT_TRUE(ReadAll(scratch.Path() / "apres.ref") == reference) << folder;
+        std::filesystem::remove(scratch.Path() / "apres.ref");
+    }
+    EXPECT_EQ(tabletest::FilesIn(scratch.Path() / "temporaire"), 0u);
+}
+
 // Any file the checker finds nothing in comes back as it was: numbers written as the author
 // wrote them (hexadecimal, leading blanks, comments) and texts with separators, quotes,
 // tabs and blanks at their ends.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/process.h"
+#include "support/scratch.h"
 #include "touslesorganes/entryformat.h"
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace tabletest {
+
+using testsupport::FilesIn;
 
 // The header row: the thirteen field names of the entry format, in their order.
 inline const std::string kHeader = [] {

@@ -240,7 +240,7 @@ TEST(TextDiagnosis, ControlCharacters)
 // is a repeat.
 TEST(LabelDiagnosis, EqualHashesAreNotEqualLabels)
 {
-    Diagnosis diagnosis([](std::string_view) { return std::size_t{7}; });
+    Diagnosis diagnosis([](std::string_view, const HashKey&) { return std::uint64_t{7}; });
     const std::string labels[] = {"Le coeur", "Le foie", "Le c\xC5\x93ur", "Le coeur", "Le foie"};
     for (int i = 0; i < 5; ++i)
         diagnosis.Label({i + 1, static_cast<std::uint64_t>(13 * i + 4), labels[i]});
