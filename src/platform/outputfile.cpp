@@ -6,7 +6,8 @@
 
 #include "platform/iocodes.h"
 #include "platform/os.h"
-#include "platform/scratchfile.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -59,9 +60,7 @@ OutputFile::~OutputFile()
 void OutputFile::BeginStaged(os::FileHandle direct)
 {
     m_direct = direct;
-    // An anonymous file for the bytes, written into the target at the end.
-    if (const int error = OpenAnonymousFile(m_handle))
-        Fail(Step::Open, error);
+    m_staged = std::make_unique<ScratchFile>();
 }
 
 void OutputFile::BeginBeside(const Target& target)
@@ -95,6 +94,7 @@ void OutputFile::Abandon()
     if (m_handle != os::kNoHandle)
         os::Close(m_handle);
     m_handle = os::kNoHandle;
+    m_staged.reset();
     CloseDirect();
     if (!m_temporary.empty())
         RemoveTemporary();
@@ -102,7 +102,9 @@ void OutputFile::Abandon()
 
 int OutputFile::Flush()
 {
-    if (m_error == 0 && !m_buffer.empty()) {
+    if (m_error == 0 && m_staged)
+        m_staged->Append(m_buffer);
+    else if (m_error == 0 && !m_buffer.empty()) {
         const os::Transfer written = os::Write(m_handle, m_buffer.data(), m_buffer.size());
         if (written.error != 0)
             return Fail(Step::Write, written.error);
@@ -122,17 +124,17 @@ int OutputFile::Write(std::string_view bytes)
 // The staged bytes, written into the target as they are.
 int OutputFile::WriteStagedIntoDirect()
 {
-    if (const int error = Rewind(m_handle))
-        return error;
     std::string piece(kBufferSize, '\0');
-    for (;;) {
-        const os::Transfer read = os::Read(m_handle, piece.data(), piece.size());
-        if (read.error != 0 || read.bytes == 0)
-            return read.error;
-        const os::Transfer written = os::Write(m_direct, piece.data(), read.bytes);
+    for (std::uint64_t at = 0; at < m_staged->Size();) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), m_staged->Size() - at));
+        m_staged->ReadAt(at, piece.data(), size);
+        const os::Transfer written = os::Write(m_direct, piece.data(), size);
         if (written.error != 0)
             return written.error;
+        at += size;
     }
+    m_staged.reset();
+    return 0;
 }
 
 int OutputFile::Finish()
@@ -141,12 +143,17 @@ int OutputFile::Finish()
         return 0;
     if (Flush() != 0)
         return m_error;
-    if (const int error = m_direct != os::kNoHandle ? WriteStagedIntoDirect() : SyncToDisk(m_handle))
-        return Fail(Step::Write, error);
-    const int closed = os::Close(m_handle);
-    m_handle = os::kNoHandle;
-    if (closed != 0)
-        return Fail(Step::Write, closed);
+    if (m_staged) {
+        if (const int error = WriteStagedIntoDirect())
+            return Fail(Step::Write, error);
+    } else {
+        if (const int error = SyncToDisk(m_handle))
+            return Fail(Step::Write, error);
+        const int closed = os::Close(m_handle);
+        m_handle = os::kNoHandle;
+        if (closed != 0)
+            return Fail(Step::Write, closed);
+    }
     if (!m_temporary.empty()) {
         if (const int error = PutInPlace())
             return Fail(Step::Finish, error);

@@ -4,7 +4,8 @@
 // A regular file (a new one, or one reached through symbolic links) is written beside its
 // target and put in its place at the end. Standard output ("-") and a target that is not a
 // regular file (a terminal, /dev/null or NUL, a FIFO or a pipe) are never replaced: the bytes
-// are kept in an anonymous temporary file and written into them at the end. A directory, a
+// are kept in a scratch file (in memory when no temporary file can be made) and written into
+// them at the end. A directory, a
 // block device and a link to nothing are refused.
 //
 // On POSIX the replaced file keeps its owner, group and permissions; making one ignores SIGXFSZ
@@ -15,9 +16,11 @@
 #pragma once
 
 #include "platform/os.h"
+#include "platform/scratchfile.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -89,7 +92,6 @@ private:
     // Makes m_temporary beside m_target, open as m_handle, with what `kept` names; a failure
     // after the file is made gives its step in `failed`.
     int MakeBeside(const Kept* kept, Step& failed);
-    static int Rewind(os::FileHandle handle);
     static int SyncToDisk(os::FileHandle handle);
     // Puts m_temporary in m_target's place, and forgets it.
     int PutInPlace();
@@ -97,8 +99,9 @@ private:
     static bool IdentityOf(os::FileHandle handle, bool regularOnly, Identity& identity);
     static bool IdentityOf(const std::filesystem::path& path, Identity& identity);
 
-    os::FileHandle m_handle = os::kNoHandle;  // what the bytes go into meanwhile
-    os::FileHandle m_direct = os::kNoHandle;  // a target written into at the end
+    os::FileHandle m_handle = os::kNoHandle;  // the file beside the target, the bytes go into it meanwhile
+    std::unique_ptr<ScratchFile> m_staged;    // or the bytes of a target written into at the end
+    os::FileHandle m_direct = os::kNoHandle;  // that target
     bool m_directIsStandardOutput = false;
     std::filesystem::path m_temporary;        // beside the target, put in its place at the end
     std::filesystem::path m_target;           // the regular file replaced or made, links followed

@@ -134,11 +134,6 @@ int OutputFile::MakeBeside(const Kept* kept, Step& failed)
     return 0;
 }
 
-int OutputFile::Rewind(os::FileHandle handle)
-{
-    return ::lseek(static_cast<int>(handle), 0, SEEK_SET) == 0 ? 0 : os::MapError(errno);
-}
-
 int OutputFile::SyncToDisk(os::FileHandle handle)
 {
     return ::fsync(static_cast<int>(handle)) == 0 ? 0 : os::MapError(errno);

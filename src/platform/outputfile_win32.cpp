@@ -143,11 +143,6 @@ int OutputFile::MakeBeside(const Kept* kept, Step&)
     return 0;
 }
 
-int OutputFile::Rewind(os::FileHandle handle)
-{
-    return ::SetFilePointerEx(AsHandle(handle), LARGE_INTEGER {}, nullptr, FILE_BEGIN) ? 0 : LastError();
-}
-
 int OutputFile::SyncToDisk(os::FileHandle handle)
 {
     return ::FlushFileBuffers(AsHandle(handle)) ? 0 : LastError();

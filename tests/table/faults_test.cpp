@@ -125,6 +125,13 @@ const Fault kFaults[] = {
          EXPECT_EQ(r.output, kReference);
          EXPECT_TRUE(std::filesystem::is_symlink(s.Path() / "sortie"));
      }},
+    {"standard output is written with no temporary folder to stage it in",
+     [](const ScratchDirectory& s) {
+         const ProcessResult r = Limited(s.Path(), "export TMPDIR=\"$PWD/aucun\"", {"import", "t.csv"});
+         EXPECT_EQ(r.exitCode, 0) << r.errors;
+         EXPECT_EQ(r.output, kReference);
+         EXPECT_EQ(r.errors, "");
+     }},
     {"an output that is the input itself is refused, and the input kept",
      [](const ScratchDirectory& s) {
          const ProcessResult imported = Table(s.Path(), {"import", "t.csv", "-o", "t.csv"});
