@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
 std::string ReadAll(const std::filesystem::path& path);
 void WriteAll(const std::filesystem::path& path, std::string_view bytes);
+// A program's report line by line, without the LF that ends each.
+std::vector<std::string> Lines(const std::string& text);
 
 // Thirteen lines of one entry, each ended by CR LF.
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique,

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@ namespace {
 
 using tabletest::kHeader;
 using tabletest::Table;
+using testsupport::Lines;
 using testsupport::ProcessResult;
 using testsupport::ReadAll;
 using testsupport::ScratchDirectory;
@@ -64,15 +64,6 @@ void WriteTable(const ScratchDirectory& scratch, const std::string& name, const 
     WriteAll(scratch.Path() / "avant.ref", ReferenceOf(rows));
     const ProcessResult exported = Table(scratch.Path(), {"export", "avant.ref", "-o", name});
     ASSERT_EQ(exported.exitCode, 0) << exported.errors;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 const std::string kCut = " : vorla2 ne lit que les 32 premiers caractères du nombre, soit ";
@@ -166,34 +157,34 @@ TEST(TableImportWarnings, GoWithRefusalsUnderOneCap)
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 13 * 10001);
 }
 
-// The checker's messages about cut numbers and control characters, without their place.
+// The messages of the warnings in a report, without their place.
+std::vector<std::string> WarningMessages(const std::string& report)
+{
+    const std::string level = ": avertissement : ";
+    std::vector<std::string> messages;
+    for (const std::string& line : Lines(report))
+        if (const std::size_t at = line.find(level); at != std::string::npos)
+            messages.push_back(line.substr(at + level.size()));
+    return messages;
+}
+
+// The checker's, about cut numbers and control characters.
 std::vector<std::string> CheckersWarnings(const std::string& report)
 {
     std::vector<std::string> found;
-    for (const std::string& line : Lines(report)) {
-        const std::size_t at = line.find(": avertissement : ");
-        if (at == std::string::npos)
-            continue;
-        const std::string message = line.substr(at + std::string(": avertissement : ").size());
+    for (const std::string& message : WarningMessages(report))
         if (message.find(kCut) != std::string::npos || message.find(" tient un caractère de contrôle ") != std::string::npos)
             found.push_back(message);
-    }
     std::sort(found.begin(), found.end());
     return found;
 }
 
-// Import's warnings, without their cell.
+// Import's, without the cell that each names first.
 std::vector<std::string> ImportsWarnings(const std::string& errors)
 {
     std::vector<std::string> found;
-    for (const std::string& line : Lines(errors)) {
-        const std::size_t at = line.find(": avertissement : ");
-        if (at == std::string::npos)
-            continue;
-        const std::size_t column = line.find(") : ", at);
-        if (column != std::string::npos)
-            found.push_back(line.substr(column + 4));
-    }
+    for (const std::string& message : WarningMessages(errors))
+        found.push_back(message.substr(message.find(") : ") + 4));
     std::sort(found.begin(), found.end());
     return found;
 }
