@@ -7,7 +7,8 @@
 // never replaced: the bytes are kept in an anonymous temporary file and written into them at
 // the end. A directory or a block device is refused. On POSIX, making one ignores SIGXFSZ (a
 // size limit is then a write error, not the end of the process), and SIGTERM, SIGINT, SIGHUP
-// and SIGQUIT remove the file beside the target before they end the process.
+// and SIGQUIT remove the file beside the target before they end the process (fatalsignals.h;
+// one the process was started ignoring stays ignored).
 #pragma once
 
 #include "platform/os.h"
