@@ -37,7 +37,7 @@ bool Import(const std::string& table, const std::string& reference)
     platform::OutputFile output(reference);
     if (input.Error() != 0 || output.Error() != 0)
         std::abort();
-    const table::Import result = table::ImportTable(input, table, output, [](const table::RefusedCell&) {});
+    const table::Import result = table::ImportTable(input, table, output, [](const table::CellFinding&) {});
     if (result.readError != 0)
         std::abort();
     return result.refusals == 0 && output.Finish() == 0;

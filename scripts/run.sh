@@ -68,8 +68,10 @@ poll() {
     return 1
 }
 
-# -displayfd: the server picks a free display and writes its number once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# -displayfd: the server picks a free display and writes its number once it takes clients;
+# -noreset: it does not reset when its last client leaves, which would close the clients still
+# connecting (openbox, vorla2) while one of the polls below comes and goes.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb=$!
 if ! poll 100 grep -q . "$scratch/display"; then
     say "Xvfb did not start:"

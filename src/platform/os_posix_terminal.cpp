@@ -3,6 +3,8 @@
 // at an ending signal and for the time the process is stopped.
 #include "platform/os.h"
 
+#include "platform/fatalsignals.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -73,14 +75,8 @@ void TakeEnter(int fd)
     ::tcsetattr(fd, TCSANOW, &settings);
 }
 
-// Ending signals (Ctrl-C, Ctrl-Backslash, a hang-up, kill) keep their default effect, once the terminal
-// has been given back; a stop (Ctrl-Z) gives it back for the time the process is stopped.
-void GiveEnterBackAndEnd(int signal)
-{
-    GiveEnterBack();
-    ::raise(signal);  // the default action, restored on entry
-}
-
+// A stop (Ctrl-Z) gives the terminal back for the time the process is stopped; the signals that
+// end the process give it back through the fatal-signal clean-ups.
 void GiveEnterBackWhileStopped(int)
 {
     const int savedErrno = errno;
@@ -95,22 +91,16 @@ void GiveEnterBackAtExit() { GiveEnterBack(); }
 
 void HandleSignalsThatLeaveTheTerminal()
 {
-    for (const int signal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP}) {
-        struct sigaction current {};
-        // A signal the process was started ignoring (nohup, a background job) stays ignored.
-        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction handler {};
-        sigemptyset(&handler.sa_mask);
-        if (signal == SIGTSTP) {
-            handler.sa_handler = GiveEnterBackWhileStopped;
-            handler.sa_flags = SA_RESTART;
-        } else {
-            handler.sa_handler = GiveEnterBackAndEnd;
-            handler.sa_flags = SA_RESETHAND | SA_NODEFER;
-        }
-        ::sigaction(signal, &handler, nullptr);
-    }
+    RunAtFatalSignal(GiveEnterBack);
+    struct sigaction current {};
+    // A signal the process was started ignoring (nohup, a background job) stays ignored.
+    if (::sigaction(SIGTSTP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction handler {};
+    sigemptyset(&handler.sa_mask);
+    handler.sa_handler = GiveEnterBackWhileStopped;
+    handler.sa_flags = SA_RESTART;
+    ::sigaction(SIGTSTP, &handler, nullptr);
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 // target and put in its place at the end. Standard output ("-") and a target that is not a
 // regular file (a terminal, /dev/null or NUL, a FIFO or a pipe) are never replaced: the bytes
 // are kept in a scratch file (in memory when no temporary file can be made) and written into
-// them at the end. A directory, a
-// block device and a link to nothing are refused.
+// them at the end. A directory, a block device and a link to nothing are refused.
 //
 // On POSIX the replaced file keeps its owner, group and permissions; making one ignores SIGXFSZ
 // (a size limit is then a write error, not the end of the process), and SIGTERM, SIGINT, SIGHUP
-// and SIGQUIT remove the file beside the target before they end the process. On Windows it
-// keeps its attributes, creation time, security descriptor and alternate streams
-// (ReplaceFileW), and a read-only file is refused, as Windows refuses to replace it.
+// and SIGQUIT remove the file beside the target before they end the process (fatalsignals.h;
+// one the process was started ignoring stays ignored). On Windows it keeps its attributes,
+// creation time, security descriptor and alternate streams (ReplaceFileW), and a read-only file
+// is refused, as Windows refuses to replace it.
 #pragma once
 
 #include "platform/os.h"

@@ -1,8 +1,10 @@
 #include "platform/outputfile.h"
 
 #include "platform/errnocodes.h"
+#include "platform/fatalsignals.h"
 #include "platform/iocodes.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -17,37 +19,27 @@ namespace platform {
 namespace {
 
 // The temporary file beside the target, for the signals that end the process: the name is
-// kept where a handler can reach it without allocating.
+// kept where a clean-up can reach it without allocating, and counts once complete.
 char pendingTemporary[PATH_MAX + 1] = {};
-struct sigaction previousActions[NSIG] = {};
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+std::atomic<bool> temporaryPending{false};  // lock-free: a handler may read it
 
-void RemovePendingAndEnd(int signal)
+void RemovePendingTemporary()
 {
-    if (pendingTemporary[0] != '\0')
+    if (temporaryPending.load())
         ::unlink(pendingTemporary);
-    ::sigaction(signal, &previousActions[signal], nullptr);
-    ::raise(signal);
 }
 
 void WatchSignals(const std::string& temporary)
 {
     if (temporary.size() > PATH_MAX)
         return;
+    temporaryPending.store(false);
     std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
-    struct sigaction action {};
-    action.sa_handler = RemovePendingAndEnd;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : kEndingSignals)
-        ::sigaction(signal, &action, &previousActions[signal]);
+    temporaryPending.store(true);
+    RunAtFatalSignal(RemovePendingTemporary);
 }
 
-void UnwatchSignals()
-{
-    for (const int signal : kEndingSignals)
-        ::sigaction(signal, &previousActions[signal], nullptr);
-    pendingTemporary[0] = '\0';
-}
+void UnwatchSignals() { temporaryPending.store(false); }
 
 std::string DirectoryOf(const std::string& path)
 {

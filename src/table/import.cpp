@@ -4,6 +4,7 @@
 #include "table/csv.h"
 #include "table/sheet.h"
 
+#include "verifier/diagnosis.h"
 #include "verifier/integertoken.h"
 #include "verifier/unicode.h"
 #include "verifier/wording.h"
@@ -11,6 +12,8 @@
 #include "platform/iocodes.h"
 #include "platform/scratchfile.h"
 #include "touslesorganes/entryformat.h"
+
+#include <algorithm>
 
 namespace table {
 
@@ -73,7 +76,7 @@ std::string FieldOf(std::size_t column)
 }
 
 // Why the first row is not the header of the thirteen fields, if it is not.
-std::optional<RefusedCell> WrongHeader(const TableRow* first)
+std::optional<CellFinding> WrongHeader(const TableRow* first)
 {
     const std::vector<std::string> header = Header();
     if (first && first->cells == header)
@@ -83,7 +86,7 @@ std::optional<RefusedCell> WrongHeader(const TableRow* first)
     std::size_t column = 1;
     while (column <= found.size() && column <= header.size() && found[column - 1] == header[column - 1])
         ++column;
-    return RefusedCell{first ? first->row : 1, column,
+    return CellFinding{first ? first->row : 1, column,
                        "la première ligne doit nommer les 13 champs dans l'ordre, " + Quote(kFields.front()->name) +
                            " à " + Quote(kFields.back()->name) +
                            (column <= header.size() ? " : ici " + Quote(header[column - 1]) + " est attendu"
@@ -92,22 +95,28 @@ std::optional<RefusedCell> WrongHeader(const TableRow* first)
 
 struct Importer {
     platform::OutputFile& output;
-    const RefusalVisitor& refused;
+    const FindingVisitor& found;
     Import result;
     bool headerSeen = false;
     bool stop = false;
 
-    void Refuse(RefusedCell refusal)
+    void Refuse(CellFinding refusal)
     {
         ++result.refusals;
-        refused(refusal);
+        found(refusal);
+    }
+
+    void Warn(std::size_t row, std::size_t column, const verifier::FaultKind& fault)
+    {
+        ++result.warnings;
+        found({row, column, FieldOf(column) + " : " + verifier::Words(fault), verifier::LevelOf(fault)});
     }
 
     bool Row(const TableRow& row)
     {
         if (!headerSeen) {
             headerSeen = true;
-            if (std::optional<RefusedCell> wrong = WrongHeader(&row)) {
+            if (std::optional<CellFinding> wrong = WrongHeader(&row)) {
                 Refuse(std::move(*wrong));
                 stop = true;
             }
@@ -144,8 +153,26 @@ struct Importer {
                 why = NotALine(cell);
             if (!why && kFields[column - 1]->kind == touslesorganes::FieldKind::Integer)
                 why = NotAnInteger(cell);
+            const bool notText = std::any_of(row.notText.begin(), row.notText.end(),
+                                             [&](const NotText& refused) { return refused.column == column; });
             if (why)
                 Refuse({row.row, column, FieldOf(column) + " : " + *why});
+            else if (!notText)
+                WarnOf(row.row, column, cell);
+        }
+    }
+
+    // What the checker would warn about in the line the cell makes, by its own rules: a number
+    // vorla2 reads in part, a control character that would reach the learner's terminal.
+    void WarnOf(std::size_t row, std::size_t column, const std::string& cell)
+    {
+        const touslesorganes::Field& field = *kFields[column - 1];
+        const int entry = static_cast<int>(result.entries);
+        if (field.kind == touslesorganes::FieldKind::Integer) {
+            if (std::optional<verifier::NumberCut> cut = verifier::CutNumber(field, entry, cell))
+                Warn(row, column, std::move(*cut));
+        } else if (std::optional<verifier::ControlCharacter> control = verifier::FindControlCharacters(field, entry, cell)) {
+            Warn(row, column, std::move(*control));
         }
     }
 };
@@ -153,9 +180,9 @@ struct Importer {
 }  // namespace
 
 Import ImportTable(const platform::InputFile& input, const std::string& path, platform::OutputFile& output,
-                   const RefusalVisitor& refused)
+                   const FindingVisitor& found)
 {
-    Importer importer{output, refused, {}};
+    Importer importer{output, found, {}};
     const RowVisitor visitor = [&](const TableRow& row) { return importer.Row(row); };
     std::optional<Malformed> malformed;
     char piece[1 << 16];

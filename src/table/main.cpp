@@ -2,6 +2,7 @@
 #include "table/table.h"
 
 #include "verifier/diagnosis.h"
+#include "verifier/wording.h"
 
 #include "platform/inputfile.h"
 #include "platform/ioerror.h"
@@ -30,7 +31,9 @@ constexpr const char* kUsage =
     "        octets ou non, en UTF-8), et écrit le fichier de référence, 13 lignes par entrée\n"
     "        terminées par CR LF, dans FICHIER (remplacé d'un coup), ou sur la sortie standard (sans -o\n"
     "        ou avec -o -). Une cellule que vorla2 ne lirait pas comme prévu refuse tout :\n"
-    "        TABLEAU:LIGNE:COLONNE: le champ et la raison ; rien n'est écrit.\n"
+    "        TABLEAU:LIGNE:COLONNE: erreur : le champ et la raison ; rien n'est écrit. Un nombre que\n"
+    "        vorla2 lirait en partie, un caractère de contrôle dans un texte : TABLEAU:LIGNE:COLONNE:\n"
+    "        avertissement : ..., comme vorla2-verifier le dirait ; le fichier est écrit.\n"
     "Code de sortie : 0 fait, 2 fichier illisible ou cellules refusées, 3 écriture impossible ou mémoire\n"
     "insuffisante.\n"
     "  -h, --help     cette aide\n"
@@ -116,30 +119,44 @@ int ExportCommand(const std::string& path, const std::string& tablePath)
     });
 }
 
+// Refusals and warnings, in the table's order, as the checker gives its findings: the first
+// kMaxFindingsShown of them, then one line that counts them all.
 int ImportCommand(const std::string& tablePath, const std::string& outputPath)
 {
     return WithFiles(tablePath, outputPath, [&](const platform::InputFile& input, platform::OutputFile& output) {
         std::uint64_t shown = 0;
-        const table::Import result = table::ImportTable(input, tablePath, output, [&](const table::RefusedCell& refusal) {
+        const table::Import result = table::ImportTable(input, tablePath, output, [&](const table::CellFinding& found) {
             if (++shown > verifier::kMaxFindingsShown)
                 return;
-            if (refusal.row == 0)
-                std::fprintf(stderr, "%s: erreur : %s\n", tablePath.c_str(), refusal.message.c_str());
+            const std::string level(verifier::LevelWord(found.level));
+            if (found.row == 0)
+                std::fprintf(stderr, "%s: %s : %s\n", tablePath.c_str(), level.c_str(), found.message.c_str());
             else
-                std::fprintf(stderr, "%s:%zu:%zu: erreur : %s\n", tablePath.c_str(), refusal.row, refusal.column,
-                             refusal.message.c_str());
+                std::fprintf(stderr, "%s:%zu:%zu: %s : %s\n", tablePath.c_str(), found.row, found.column, level.c_str(),
+                             found.message.c_str());
         });
         if (result.readError != 0)
             return Unreadable(tablePath, result.readError);
+        // What the last line counts: the refusals, the warnings, and whether all were shown.
+        std::vector<std::string> counts;
+        if (result.refusals > 0)
+            counts.push_back(std::to_string(result.refusals) + " cellule(s) refusée(s)");
+        if (result.warnings > 0)
+            counts.push_back(std::to_string(result.warnings) + " avertissement(s)");
+        std::string counted = counts.empty() ? "" : counts.size() == 1 ? counts[0] : counts[0] + " et " + counts[1];
+        if (shown > verifier::kMaxFindingsShown)
+            counted += " (" + std::string(result.warnings > 0 ? "seuls les " : "seules les ") +
+                       std::to_string(verifier::kMaxFindingsShown) +
+                       (result.warnings > 0 ? " premiers constats sont montrés)" : " premières sont montrées)");
         if (result.refusals > 0) {
-            const std::string shownOnly = result.refusals > verifier::kMaxFindingsShown
-                ? " (seules les " + std::to_string(verifier::kMaxFindingsShown) + " premières sont montrées)"
-                : "";
-            std::fprintf(stderr, "vorla2-table : %llu cellule(s) refusée(s)%s ; rien n'est écrit.\n",
-                         static_cast<unsigned long long>(result.refusals), shownOnly.c_str());
+            std::fprintf(stderr, "vorla2-table : %s ; rien n'est écrit.\n", counted.c_str());
             return kRefused;
         }
-        return output.Finish() != 0 ? NotWritten(outputPath, output, 0) : 0;
+        if (output.Finish() != 0)
+            return NotWritten(outputPath, output, 0);
+        if (result.warnings > 0)
+            std::fprintf(stderr, "vorla2-table : %s ; le fichier de référence est écrit.\n", counted.c_str());
+        return 0;
     });
 }
 

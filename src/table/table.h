@@ -3,6 +3,8 @@
 
 #include "table/rows.h"
 
+#include "verifier/faults.h"
+
 #include "platform/inputfile.h"
 #include "platform/outputfile.h"
 
@@ -34,23 +36,26 @@ struct Export {
 // handing the header and each entry's row to `writer` as they come. It does not finish it.
 Export ExportTable(const std::string& path, RowWriter& writer);
 
-// Why a cell cannot go back into a reference file.
-struct RefusedCell {
+// What import says of a cell: an error when it cannot go back into a reference file; a
+// warning when it goes back, but vorla2-verifier would warn about the line it makes.
+struct CellFinding {
     std::size_t row = 0, column = 0;  // from 1, as a spreadsheet numbers them; 0 for the table as a whole
     std::string message;              // names the field
+    verifier::Level level = verifier::Level::Error;
 };
-using RefusalVisitor = std::function<void(const RefusedCell&)>;
+using FindingVisitor = std::function<void(const CellFinding&)>;
 
 struct Import {
-    std::uint64_t refusals = 0;
+    std::uint64_t refusals = 0, warnings = 0;
     std::uint64_t entries = 0;
     int readError = 0;  // the I/O code when the table could not be read through
 };
 
 // Reads the table `input` (CSV, or a spreadsheet file, told by its first bytes) and writes the
 // reference file it stands for into `output`, 13 lines per entry ended by CR LF, as rows come.
-// Each refusal goes to `refused`; the caller finishes `output` only when there were none.
+// Each finding goes to `found`, in the table's order; the caller finishes `output` only when
+// none was a refusal.
 Import ImportTable(const platform::InputFile& input, const std::string& path, platform::OutputFile& output,
-                   const RefusalVisitor& refused);
+                   const FindingVisitor& found);
 
 }  // namespace table

@@ -83,7 +83,7 @@ std::string Format(const std::string& name, const Report& report)
         out << name << ':';
         if (finding.line > 0)
             out << finding.line << ':';
-        out << (finding.level == Level::Error ? " erreur : " : " avertissement : ") << finding.message << '\n';
+        out << ' ' << LevelWord(finding.level) << " : " << finding.message << '\n';
     }
     if (!report.opened)
         return out.str();

@@ -292,6 +292,8 @@ std::string WhyNotANumber(std::string_view token, bool atFileStart)
     return {};
 }
 
+std::string_view LevelWord(Level level) { return level == Level::Error ? "erreur" : "avertissement"; }
+
 std::string Words(const FaultKind& kind)
 {
     return std::visit([](const auto& fault) { return Words(fault); }, kind);

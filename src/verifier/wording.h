@@ -16,6 +16,9 @@ std::string Shown(std::string_view text);
 // Why read integer refused the token, in the terms of the integer syntax.
 std::string WhyNotANumber(std::string_view token, bool atFileStart);
 
+// How a finding of that level is introduced: "erreur", "avertissement".
+std::string_view LevelWord(Level level);
+
 // The finding's message.
 std::string Words(const FaultKind& kind);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -13,6 +14,8 @@ std::string ReadAll(const std::filesystem::path& path);
 void WriteAll(const std::filesystem::path& path, std::string_view bytes);
 // How many entries a folder holds: what a writer left beside its target shows here.
 std::size_t FilesIn(const std::filesystem::path& directory);
+// A program's report line by line, without the LF that ends each.
+std::vector<std::string> Lines(const std::string& text);
 
 // Thirteen lines of one entry, each ended by CR LF.
 std::string Entry(int partie, int systeme, int etude, std::string_view libelle, int etudeorganique,

@@ -44,7 +44,9 @@ start_wine_prefix() {
 start_display() {
     local displayfd number
     exec {displayfd}<> <(:)
-    Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: a server that resets when its last client leaves closes the clients then still
+    # connecting (openbox, while a poll below comes and goes), and they fail to open the display.
+    Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     session_pids+=($!)
     read -r -t 20 number <&"$displayfd" || return 1
     export DISPLAY=:$number

@@ -40,8 +40,12 @@ Session::Session(bool windowManager)
     if (::pipe2(ready, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     // -displayfd: the server picks a free display and writes its number once it takes clients.
+    // -noreset: by default the server resets when its last client leaves, closing every client
+    // then still connecting; the first xprop below can be that last client while openbox is
+    // still connecting, and openbox then fails to open the display and exits.
     ProcessOptions server;
-    server.command = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    server.command = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                      "-noreset"};
     server.directory = "/";
     server.input = ProcessOptions::Input::Null;
     server.output = ProcessOptions::Output::Null;

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 namespace {
 
 using testsupport::Entry;
+using testsupport::Lines;
 using testsupport::ProcessOptions;
 using testsupport::ProcessResult;
 using testsupport::ReadAll;
@@ -36,15 +36,6 @@ ProcessResult RunVerifier(const std::filesystem::path& directory, std::vector<st
     options.directory = directory;
     options.input = ProcessOptions::Input::Null;
     return RunProcess(options);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // The finding lines of the output: those that start with the file's name and a colon.
