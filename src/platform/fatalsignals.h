@@ -15,4 +15,8 @@ using FatalSignalCleanUp = void (*)();
 // thing to undo; registering one again changes nothing.
 void RunAtFatalSignal(FatalSignalCleanUp cleanUp);
 
+// A size limit (ulimit -f) becomes a failed write (EFBIG) that the writer reports, or works
+// around, instead of the end of the process: SIGXFSZ is ignored from then on.
+void MakeSizeLimitAWriteError();
+
 }  // namespace platform

@@ -61,4 +61,6 @@ void RunAtFatalSignal(FatalSignalCleanUp cleanUp)
     cleanUpCount.store(count + 1);
 }
 
+void MakeSizeLimitAWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
 }  // namespace platform

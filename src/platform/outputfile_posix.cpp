@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -64,8 +63,7 @@ mode_t NewFileMode()
 
 void OutputFile::PrepareForWriting()
 {
-    // A size limit must be a write error (EFBIG), not the end of the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    MakeSizeLimitAWriteError();
 }
 
 int OutputFile::Inspect(const std::string& name, Target& target)

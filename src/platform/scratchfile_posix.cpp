@@ -1,10 +1,10 @@
 #include "platform/scratchfile.h"
 
 #include "platform/errnocodes.h"
+#include "platform/fatalsignals.h"
 #include "platform/iocodes.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,8 @@ namespace platform {
 
 int OpenAnonymousFile(os::FileHandle& handle)
 {
-    // A size limit must be a failed write, which keeps the rest in memory, not the end of the
-    // process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A size limit is then a failed write, which keeps the rest in memory.
+    MakeSizeLimitAWriteError();
     const char* variable = std::getenv("TMPDIR");
     const std::string directory = variable && *variable ? variable : "/tmp";
     int fd = -1;
