@@ -102,9 +102,7 @@ void OutputFile::Abandon()
 
 int OutputFile::Flush()
 {
-    if (m_error == 0 && m_staged)
-        m_staged->Append(m_buffer);
-    else if (m_error == 0 && !m_buffer.empty()) {
+    if (m_error == 0 && !m_buffer.empty()) {
         const os::Transfer written = os::Write(m_handle, m_buffer.data(), m_buffer.size());
         if (written.error != 0)
             return Fail(Step::Write, written.error);
@@ -117,6 +115,11 @@ int OutputFile::Write(std::string_view bytes)
 {
     if (m_error != 0)
         return m_error;
+    // The scratch file gathers its own appends.
+    if (m_staged) {
+        m_staged->Append(bytes);
+        return 0;
+    }
     m_buffer.append(bytes);
     return m_buffer.size() >= kBufferSize ? Flush() : 0;
 }

@@ -106,7 +106,7 @@ private:
     std::filesystem::path m_temporary;        // beside the target, put in its place at the end
     std::filesystem::path m_target;           // the regular file replaced or made, links followed
     bool m_replacing = false;                 // whether m_target exists
-    std::string m_buffer;
+    std::string m_buffer;                     // what goes into m_handle next
     bool m_finished = false;
     int m_error = 0;
     Step m_step = Step::Open;

@@ -40,18 +40,6 @@ void WatchSignals(const std::string& temporary)
 
 void UnwatchSignals() { temporaryPending.store(false); }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 mode_t NewFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -103,8 +91,7 @@ int OutputFile::Inspect(const std::string& name, Target& target)
 
 int OutputFile::MakeBeside(const Kept* kept, Step& failed)
 {
-    const std::string target = m_target.string();
-    std::string temporary = DirectoryOf(target) + "/." + NameOf(target) + ".XXXXXX";
+    std::string temporary = (m_target.parent_path() / ("." + m_target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return os::MapError(errno);
