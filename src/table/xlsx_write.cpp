@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -14,11 +15,25 @@ namespace table {
 
 namespace {
 
-// The control characters XML cannot hold; a workbook holds them escaped, "_x0001_".
-bool Unholdable(char c)
+// A character XML cannot hold, which a workbook holds escaped ("_x0001_"): its code and its
+// length in bytes.
+struct Unholdable {
+    unsigned code = 0;
+    std::size_t length = 0;
+};
+
+// The control characters but tab and the line ends, and the two noncharacters U+FFFE and
+// U+FFFF; none for any other.
+std::optional<Unholdable> UnholdableAt(std::string_view text, std::size_t at)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    if (at >= text.size())
+        return std::nullopt;
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+        return Unholdable{byte, 1};
+    if (text.substr(at, 3) == "\xEF\xBF\xBE" || text.substr(at, 3) == "\xEF\xBF\xBF")
+        return Unholdable{0xFFF0u | (static_cast<unsigned char>(text[at + 2]) & 0x0Fu), 3};
+    return std::nullopt;
 }
 
 // Spreadsheets read "_x0041_" in a cell as an escaped character (here "A"): an underscore
@@ -27,7 +42,7 @@ bool Unholdable(char c)
 bool StartsAnEscape(std::string_view text, std::size_t at)
 {
     if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' ||
-        (text[at + 6] != '_' && !Unholdable(text[at + 6])))
+        (text[at + 6] != '_' && !UnholdableAt(text, at + 6)))
         return false;
     for (std::size_t i = at + 2; i < at + 6; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(text[i])))
@@ -39,13 +54,15 @@ bool StartsAnEscape(std::string_view text, std::size_t at)
 std::string Escaped(std::string_view text)
 {
     std::string escaped;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = 0; at < text.size();) {
         char code[8];
-        if (Unholdable(text[at]) || StartsAnEscape(text, at)) {
-            std::snprintf(code, sizeof code, "_x%04X_", static_cast<unsigned char>(text[at]));
+        const std::optional<Unholdable> unholdable = UnholdableAt(text, at);
+        if (unholdable || StartsAnEscape(text, at)) {
+            std::snprintf(code, sizeof code, "_x%04X_", unholdable ? unholdable->code : unsigned{'_'});
             escaped += code;
+            at += unholdable ? unholdable->length : 1;
         } else {
-            escaped += text[at];
+            escaped += text[at++];
         }
     }
     return escaped;

@@ -126,12 +126,15 @@ TEST(TableRoundTrip, AnyFileTheCheckerPassesComesBackByteForByte)
     }
 }
 
-// Characters XML cannot hold (C0 controls, NUL too) reach a workbook escaped, and come back;
-// so does text that looks like such an escape, before a control character too.
+// Characters XML cannot hold (C0 controls, NUL too, and the noncharacters U+FFFE and U+FFFF)
+// reach a workbook escaped, and come back; so does text that looks like such an escape, before
+// one of them too.
 TEST(TableRoundTrip, ControlCharactersComeBackThroughAWorkbook)
 {
     ScratchDirectory scratch;
-    const std::string reference = Entry(1, 2, 1, std::string("Le c\x01\x1b[2Jœur\x7f \0 _x0041\x01 _x005F_ _x+041_", 40), 0, 7);
+    const std::string reference = Entry(1, 2, 1, std::string("Le c\x01\x1b[2Jœur\x7f \0 _x0041\x01 _x005F_ _x+041_", 40) +
+                                                         " \xEF\xBF\xBE _x0041\xEF\xBF\xBF",
+                                          0, 7);
     WriteAll(scratch.Path() / "avant.ref", reference);
     EXPECT_EQ(Table(scratch.Path(), {"export", "avant.ref", "-o", "t.xlsx"}).exitCode, 0);
     const ProcessResult imported = Table(scratch.Path(), {"import", "t.xlsx"});
